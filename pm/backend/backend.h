@@ -1,0 +1,150 @@
+// backend.h: the seam between the window system and what shows it. A backend owns the real
+// screen (a terminal, or memory for tests): it is given the composed cell grid to show and
+// hands back key, mouse and resize events. Nothing above pm/ sees this header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pm {
+
+// What a cell is drawn as; the backend maps each role to colours (or to reverse, bold and
+// underline on a monochrome terminal).
+enum class Role : uint8_t {
+  Desktop,
+  Window,          // window background and plain text
+  Border,          // an inactive frame's border
+  BorderActive,    // the active frame's border
+  Title,           // an inactive title bar
+  TitleActive,     // the active window's title bar
+  Static,          // static text, group box lines and titles
+  Button,          // a push button
+  ButtonDefault,   // the default push button
+  ButtonFocus,     // the push button or radio button with the focus
+  Entry,           // an entry field
+  EntryFocus,      // the entry field with the focus
+  EntrySelection,  // selected text in an entry field
+  EntryReadOnly,   // a read-only entry field
+  Menu,            // action bar and pull-down items
+  MenuHighlight,   // the highlighted menu item
+  MenuDisabled,    // a disabled menu item
+  Disabled,        // any disabled control
+  Shadow,          // the shadow of a menu or dialog
+  HelpText,        // the help window's text
+  HelpLink,        // a link in the help window
+  HelpLinkFocus,   // the selected link
+  Count
+};
+
+// Flags beside the role.
+enum : uint8_t {
+  kAttrUnderline = 0x01,  // a mnemonic letter
+  kAttrBold = 0x02,
+};
+
+// One character cell. ch is a Unicode code point that is always printable (the painting
+// layer turns every byte of code page 437 into its glyph, control bytes included).
+struct Cell {
+  char32_t ch = U' ';
+  Role role = Role::Desktop;
+  uint8_t flags = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+// The composed screen, row 0 at the top as on a terminal; the painting layer converts from
+// the window system's lower-left origin.
+class CellGrid {
+ public:
+  CellGrid() = default;
+  CellGrid(int columns, int rows) { resize(columns, rows); }
+  void resize(int columns, int rows) {
+    columns_ = columns < 0 ? 0 : columns;
+    rows_ = rows < 0 ? 0 : rows;
+    cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), Cell{});
+  }
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  bool contains(int column, int row) const {
+    return column >= 0 && row >= 0 && column < columns_ && row < rows_;
+  }
+  Cell& at(int column, int row) { return cells_[static_cast<size_t>(row) * columns_ + column]; }
+  const Cell& at(int column, int row) const {
+    return cells_[static_cast<size_t>(row) * columns_ + column];
+  }
+
+ private:
+  int columns_ = 0;
+  int rows_ = 0;
+  std::vector<Cell> cells_;
+};
+
+// Where the text cursor is shown, if anywhere (terminal coordinates, row 0 at the top).
+struct Caret {
+  bool visible = false;
+  int column = 0;
+  int row = 0;
+};
+
+enum class InputKind : uint8_t {
+  Key,
+  Mouse,
+  Resize,   // the screen has a new size (columns, rows)
+  Close,    // the desktop is being closed (hang-up or terminate): close the application
+  Redraw,   // the whole screen must be sent again (after a suspend, or Ctrl+L)
+};
+
+struct KeyInput {
+  uint16_t vk = 0;      // a VK_* of pm.h, or 0 for a plain character
+  char32_t ch = 0;      // the Unicode character typed, or 0
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+enum class MouseAction : uint8_t { Down, Up, Move };
+
+struct MouseInput {
+  int column = 0;  // terminal coordinates, row 0 at the top
+  int row = 0;
+  int button = 0;  // 1 left, 2 right, 3 middle; 0 for a move with no button
+  MouseAction action = MouseAction::Down;
+};
+
+struct InputEvent {
+  InputKind kind = InputKind::Key;
+  uint64_t timeMs = 0;  // a monotonic time stamp; double clicks are told by it
+  KeyInput key;
+  MouseInput mouse;
+  int columns = 0;  // for Resize
+  int rows = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual int columns() const = 0;
+  virtual int rows() const = 0;
+  // Shows the grid; a backend sends only what changed since the last present.
+  virtual void present(const CellGrid& grid, const Caret& caret) = 0;
+  // Waits up to timeoutMs (-1: no limit) for the next event; false when none came.
+  virtual bool waitEvent(InputEvent& event, int timeoutMs) = 0;
+  virtual void beep() = 0;
+  // The title of the active frame, for a terminal that shows one; UTF-8.
+  virtual void setTitle(std::string_view title) = 0;
+  // Gives the real screen back (end of the run); safe to call more than once.
+  virtual void shutdown() = 0;
+};
+
+// The backend in use; set by WinInitialize (or installed by a test before it).
+Backend* currentBackend();
+// A test installs its backend before WinInitialize; WinTerminate does not destroy it.
+void installBackend(Backend* backend);
+
+// The terminal backend (pm/terminal): nullptr when standard input and output are not a usable
+// terminal, with the reason in why ("standard output is not a terminal", "TERM is not set").
+std::unique_ptr<Backend> createTerminalBackend(std::string& why);
+
+}  // namespace pm

@@ -1,0 +1,14 @@
+// modal_loop.h: the one modal loop that WinDlgBox, WinMessageBox, menus and the help window run.
+#pragma once
+
+#include "pm/pm.h"
+
+namespace pm {
+
+// Gets and dispatches messages (with the dialog keyboard for dialogs) until done becomes
+// true. While it runs, owner (when not 0) and the owner's frame are disabled, and enabled again
+// afterwards. A WM_QUIT taken from the queue ends the loop, sets *quitSeen (when given) and is
+// posted again, so that every enclosing loop ends too.
+void runModalLoop(HWND window, HWND owner, const bool& done, bool* quitSeen = nullptr);
+
+}  // namespace pm

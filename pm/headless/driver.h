@@ -1,0 +1,75 @@
+// driver.h: drives the window system without a terminal, for tests. A Driver installs an
+// in-memory backend of the given size; steps given to it run one by one whenever the program
+// waits for input, so a test scripts keys and clicks and checks the screen in between, then
+// calls the code under test (WinDlgBox, a message loop) which runs the script.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pm/backend/backend.h"
+#include "pm/pm.h"
+
+namespace pm::headless {
+
+struct MessageBoxRecord {
+  std::string text;
+  std::string caption;
+  ULONG id = 0;
+  ULONG style = 0;
+  HWND parent = 0;
+  HWND owner = 0;
+};
+
+class Driver {
+ public:
+  // Installs the headless backend; construct before WinInitialize, destroy after WinTerminate.
+  explicit Driver(int columns = 80, int rows = 24);
+  ~Driver();
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+
+  // Input steps, queued; each runs when the program next waits for input.
+  Driver& type(std::string_view utf8);                  // characters, one key each
+  Driver& key(USHORT vk, bool shift = false, bool ctrl = false, bool alt = false);
+  Driver& alt(char letter);                             // Alt+letter
+  Driver& ctrl(char letter);                            // Ctrl+letter
+  Driver& click(int column, int row, int button = 1);   // down and up; terminal cells, row 0 top
+  Driver& doubleClick(int column, int row, int button = 1);
+  Driver& mouse(MouseAction action, int column, int row, int button = 1);
+  Driver& resize(int columns, int rows);
+  Driver& closeDesktop();                               // as a hang-up would
+  // A check (or any code) that runs once every earlier step has been handled and the
+  // program waits for input again.
+  Driver& then(std::function<void()> step);
+
+  // The screen as last composed: one row, or all rows joined by '\n' (UTF-8).
+  std::string row(int row) const;
+  std::string screen() const;
+  const CellGrid& grid() const;
+  Caret caret() const;
+  // Finds text on the screen: true and its position (column, row) when found.
+  bool find(std::string_view utf8, int* column = nullptr, int* row = nullptr) const;
+
+  // Every WinMessageBox shown since the driver was made, in order.
+  const std::vector<MessageBoxRecord>& messageBoxes() const;
+  int beeps() const;
+  std::string title() const;  // what the backend was last given as the terminal title
+
+  // True when the program waited for input after the last step: the script ran out. The
+  // driver then reports it on standard error, posts WM_QUIT so every loop ends, and a test
+  // should fail (the fixture in tests/ checks this).
+  bool starved() const;
+  std::string starvedWhere() const;
+  // Steps not yet run.
+  size_t pendingSteps() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pm::headless

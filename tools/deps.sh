@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages the build and the tests need are installed: installs the
+# missing ones when run as root or with sudo, and otherwise says which apt-get line to run.
+set -euo pipefail
+
+packages=(cmake g++ make libgtest-dev libncurses-dev tmux ${NURVO_EXTRA_PACKAGES:-})
+
+command -v dpkg-query >/dev/null 2>&1 || exit 0   # not a Debian system: let the build tell
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+line="apt-get install -y ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $line
+elif command -v sudo >/dev/null 2>&1 && sudo -v 2>/dev/null; then
+  echo "Installing with sudo: ${missing[*]}"
+  sudo DEBIAN_FRONTEND=noninteractive apt-get update -q
+  sudo DEBIAN_FRONTEND=noninteractive $line
+else
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Run: sudo apt-get update && sudo $line" >&2
+  exit 1
+fi
