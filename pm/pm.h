@@ -358,6 +358,14 @@ typedef struct _SWCNTRL {
 #define FCF_SYSMODAL 0x00010000
 #define FCF_STANDARD 0x0000CC3F
 
+// Frame creation data: the pCtlData of WinCreateWindow for WC_FRAME (mp1 of its WM_CREATE).
+typedef struct _FRAMECDATA {
+  USHORT cb;
+  ULONG flCreateFlags;
+  USHORT hmodResources;
+  USHORT idResources;
+} FRAMECDATA, *PFRAMECDATA;
+
 // Frame control ids
 #define FID_SYSMENU 0x8002
 #define FID_TITLEBAR 0x8003
