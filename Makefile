@@ -35,3 +35,16 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
+
+# make fuzz: every fuzz target under clang's libFuzzer with AddressSanitizer and UBSan, run side
+# by side for FUZZ_SECONDS each from a copy of its seed corpus; fails on any finding.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: fuzz
+fuzz:
+	@NURVO_EXTRA_PACKAGES="clang libclang-rt-14-dev" tools/deps.sh
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DNURVO_FUZZ=ON -DNURVO_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target nurvo_fuzzers
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
