@@ -1,0 +1,67 @@
+// frame_state.h: what the frame class keeps per frame window, shared by the frame's files
+// (class procedure, title bar, moving and sizing, minimize and maximize, standard windows).
+#pragma once
+
+#include "pm/pm.h"
+
+namespace pm::frame {
+
+// One character cell in pixels.
+inline constexpr LONG kCellWidth = 8;
+inline constexpr LONG kCellHeight = 16;
+
+enum class Tracking : uint8_t { None, Move, Size };
+enum class SizeEdge : uint8_t { None = 0, Left = 1, Right = 2, Bottom = 4, Top = 8 };
+
+struct FrameState {
+  ULONG createFlags = 0;  // FCF_* the frame was made with
+  SWP restored{};         // position and size to return to from minimized or maximized
+  bool minimized = false;
+  bool maximized = false;
+  Tracking tracking = Tracking::None;
+  bool trackingByMouse = false;
+  unsigned sizeEdges = 0;       // SizeEdge bits while sizing with the mouse
+  SWP trackStart{};             // the frame before tracking began (Esc goes back to it)
+  POINTL mouseStart{};          // desktop point where a mouse drag began
+  HWND focusBeforeTracking = 0;
+  HSWITCH taskEntry = 0;        // FCF_TASKLIST entry
+};
+
+// The state of a frame window; nullptr when hwnd is not a frame.
+FrameState* frameState(HWND hwnd);
+bool isFrameWindow(HWND hwnd);
+
+// Whether the frame draws a border (one cell wide) around itself.
+bool hasBorder(HWND frame);
+// Places the frame controls (title bar, system menu, min/max buttons, action bar) and the
+// client in the frame's current size.
+void layoutFrame(HWND frame);
+// The frame's size in cells.
+void frameCells(HWND frame, LONG& columns, LONG& rows);
+// True when the frame is the active window.
+bool isActiveFrame(HWND frame);
+
+// Minimize, maximize, restore (frame_minmax.cpp).
+void minimizeFrame(HWND frame);
+void maximizeFrame(HWND frame);
+void restoreFrame(HWND frame);
+// Updates the system menu's and min/max buttons' items for the frame's state.
+void updateFrameMenus(HWND frame);
+
+// Moving and sizing (frame_tracking.cpp).
+void startKeyboardTracking(HWND frame, Tracking what);
+// A key while tracking; true when it was taken.
+bool trackingKey(HWND frame, USHORT flags, USHORT vk);
+// Mouse dragging of the frame: by the title bar (move) or by the border (size).
+void startMouseTracking(HWND frame, HWND captureWindow, Tracking what, unsigned edges,
+                        POINTL desktopPoint);
+void trackingMouseMove(HWND frame, POINTL desktopPoint);
+void endMouseTracking(HWND frame);
+
+// The frame the window belongs to (itself, or the nearest frame among its parents).
+HWND frameOf(HWND hwnd);
+
+// The frame's title as the terminal shows it, in UTF-8.
+void showTitleOnTerminal(HWND frame);
+
+}  // namespace pm::frame

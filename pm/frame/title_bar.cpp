@@ -1,0 +1,89 @@
+// title_bar.cpp: the title bar class (WC_TITLEBAR), the frame control FID_TITLEBAR: shows its
+// frame's text centred in the frame's top row, active or not, and lets the mouse move the
+// frame (drag), restore a minimized one (click) and maximize or restore it (double click).
+#include <string>
+
+#include "pm/core/painter.h"
+#include "pm/frame/frame_state.h"
+
+namespace pm::frame {
+namespace {
+
+std::string frameTitle(HWND frame) {
+  const LONG length = WinQueryWindowTextLength(frame);
+  std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+  const LONG got = WinQueryWindowText(frame, static_cast<LONG>(text.size()), text.data());
+  text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+void paintTitleBar(HWND hwnd) {
+  RECTL update{};
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  if (Painter* painter = painterFromHps(hps)) {
+    const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+    const Role role = isActiveFrame(frame) ? Role::TitleActive : Role::Title;
+    const int width = painter->width();
+    painter->fill(0, 0, width, painter->height(), U' ', role);
+    std::string title = frameTitle(frame);
+    // One blank either side of the text when there is room for it.
+    if (static_cast<int>(title.size()) > width) title.resize(static_cast<size_t>(width > 0 ? width : 0));
+    const int column = (width - static_cast<int>(title.size())) / 2;
+    painter->text(column, 0, title, role);
+  }
+  WinEndPaint(hps);
+}
+
+POINTL desktopPoint(HWND hwnd, MPARAM mp1) {
+  POINTL point{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1);
+  return point;
+}
+
+}  // namespace
+
+MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+  switch (msg) {
+    case WM_PAINT:
+      paintTitleBar(hwnd);
+      return 0;
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(DLGC_STATIC);
+    case WM_BUTTON1DOWN: {
+      FrameState* state = frameState(frame);
+      if (!state) return 0;
+      WinSetActiveWindow(HWND_DESKTOP, frame);
+      if (state->minimized) {
+        // A minimized frame comes back with a click on its title.
+        WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+        return MRFROMLONG(TRUE);
+      }
+      if (!state->maximized) startMouseTracking(frame, hwnd, Tracking::Move, 0, desktopPoint(hwnd, mp1));
+      return MRFROMLONG(TRUE);
+    }
+    case WM_MOUSEMOVE:
+      if (FrameState* state = frameState(frame); state && state->trackingByMouse) {
+        trackingMouseMove(frame, desktopPoint(hwnd, mp1));
+        return MRFROMLONG(TRUE);
+      }
+      break;
+    case WM_BUTTON1UP:
+      if (FrameState* state = frameState(frame); state && state->trackingByMouse) {
+        trackingMouseMove(frame, desktopPoint(hwnd, mp1));
+        endMouseTracking(frame);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1DBLCLK:
+      if (FrameState* state = frameState(frame); state && (state->createFlags & FCF_MAXBUTTON)) {
+        const USHORT command = state->maximized ? SC_RESTORE : SC_MAXIMIZE;
+        WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+      }
+      return MRFROMLONG(TRUE);
+    default:
+      break;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace pm::frame
