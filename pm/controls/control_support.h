@@ -1,0 +1,61 @@
+// control_support.h: what the standard control classes share: their window procedures (one
+// per style, chosen by the class procedure in register_controls.cpp), per-window state kept in
+// the window words, and small helpers for text, notifications, focus and the mouse.
+#pragma once
+
+#include <string>
+
+#include "pm/core/painter.h"
+#include "pm/pm.h"
+
+namespace pm::controls {
+
+// A character cell in window pixels.
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+
+// Window procedures, one per control style.
+MRESULT staticTextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT groupBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT pushButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT radioButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Per-window state lives behind a pointer in the window words (QWL_USER): made in WM_CREATE,
+// freed in WM_DESTROY.
+template <typename State>
+State* stateOf(HWND hwnd) {
+  return static_cast<State*>(WinQueryWindowPtr(hwnd, QWL_USER));
+}
+template <typename State>
+void createState(HWND hwnd) {
+  WinSetWindowPtr(hwnd, QWL_USER, new State{});
+}
+template <typename State>
+void destroyState(HWND hwnd) {
+  delete stateOf<State>(hwnd);
+  WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+}
+
+// The window text as the core holds it (code page 437 bytes).
+std::string windowText(HWND hwnd);
+ULONG windowStyle(HWND hwnd);
+bool hasFocus(HWND hwnd);
+void repaint(HWND hwnd);
+void beep();
+// WM_CONTROL to the owner: the control's id in the low half of mp1, the code in the high half.
+void notifyOwner(HWND hwnd, USHORT code);
+// The answer to WM_MATCHMNEMONIC: does the text's "~" letter match the character in mp1?
+MRESULT matchMnemonic(HWND hwnd, MPARAM mp1);
+
+// A WM_CHAR of the Space bar (up or down), without Ctrl or Alt.
+bool isSpaceKey(MPARAM mp1, MPARAM mp2);
+
+// A mouse message's position (mp1: x, y in the window's pixels, y upward) as the window's
+// cell, row 0 at the top; false when it lies outside the window.
+bool mouseCell(HWND hwnd, MPARAM mp1, int* column, int* row);
+
+// The row a one-line control draws on when the template makes it taller than a row.
+inline int middleRow(const Painter& painter) { return (painter.height() - 1) / 2; }
+
+}  // namespace pm::controls

@@ -1,0 +1,116 @@
+// group_box.cpp: the SS_GROUPBOX static control: a box of lines around its rectangle with its
+// title in the top line, never focused. The inside is left alone, and a cell of the frame that
+// a visible sibling covers is not drawn: in a terminal the members often sit on the box's rows,
+// and they must show whichever of the two is painted first.
+#include <algorithm>
+#include <vector>
+
+#include "pm/controls/control_support.h"
+
+namespace pm::controls {
+namespace {
+
+// Which of the box's cells a visible sibling covers, row by row from the top.
+class CoveredCells {
+ public:
+  CoveredCells(HWND box, int columns, int rows)
+      : columns_(columns), covered_(static_cast<size_t>(columns) * rows, false) {
+    SWP own{};
+    WinQueryWindowPos(box, &own);
+    HWND parent = WinQueryWindow(box, QW_PARENT);
+    for (HWND sibling = WinQueryWindow(parent, QW_TOP); sibling != NULLHANDLE;
+         sibling = WinQueryWindow(sibling, QW_NEXT)) {
+      if (sibling == box || !WinIsWindowVisible(sibling)) continue;
+      SWP other{};
+      WinQueryWindowPos(sibling, &other);
+      mark(own, other, rows);
+    }
+  }
+  bool operator()(int column, int row) const {
+    return covered_[static_cast<size_t>(row) * columns_ + column];
+  }
+
+ private:
+  void mark(const SWP& own, const SWP& other, int rows) {
+    int top = own.y + own.cy;
+    for (int row = 0; row < rows; ++row) {
+      int cellTop = top - row * kCellHeight;
+      int cellBottom = cellTop - kCellHeight;
+      if (other.y >= cellTop || other.y + other.cy <= cellBottom) continue;
+      for (int column = 0; column < columns_; ++column) {
+        int cellLeft = own.x + column * kCellWidth;
+        if (other.x >= cellLeft + kCellWidth || other.x + other.cx <= cellLeft) continue;
+        covered_[static_cast<size_t>(row) * columns_ + column] = true;
+      }
+    }
+  }
+  int columns_;
+  std::vector<bool> covered_;
+};
+
+void paint(HWND hwnd) {
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  if (Painter* painter = painterFromHps(hps)) {
+    int width = painter->width();
+    int height = painter->height();
+    Role role = WinIsWindowEnabled(hwnd) ? Role::Static : Role::Disabled;
+    CoveredCells covered(hwnd, width, height);
+    auto put = [&](int column, int row, char32_t ch) {
+      if (!covered(column, row)) painter->put(column, row, ch, role);
+    };
+    if (width >= 2 && height >= 2) {
+      // Box-drawing lines of code page 437: the painter turns them into the terminal's own.
+      const char32_t horizontal = cp437ToUnicode(0xC4), vertical = cp437ToUnicode(0xB3);
+      for (int column = 1; column < width - 1; ++column) {
+        put(column, 0, horizontal);
+        put(column, height - 1, horizontal);
+      }
+      for (int row = 1; row < height - 1; ++row) {
+        put(0, row, vertical);
+        put(width - 1, row, vertical);
+      }
+      put(0, 0, cp437ToUnicode(0xDA));
+      put(width - 1, 0, cp437ToUnicode(0xBF));
+      put(0, height - 1, cp437ToUnicode(0xC0));
+      put(width - 1, height - 1, cp437ToUnicode(0xD9));
+    }
+    // The title, set off by a blank on each side, from the second column of the top line.
+    std::string title = windowText(hwnd);
+    if (!title.empty() && width >= 3) {
+      std::string shown = " " + title + " ";
+      int room = width - 2;
+      if (static_cast<int>(shown.size()) > room) shown.resize(static_cast<size_t>(room));
+      for (int i = 0; i < static_cast<int>(shown.size()); ++i)
+        put(1 + i, 0, cp437ToUnicode(static_cast<unsigned char>(shown[static_cast<size_t>(i)])));
+    }
+  }
+  WinEndPaint(hps);
+}
+
+}  // namespace
+
+MRESULT groupBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(DLGC_STATIC);
+    case WM_MATCHMNEMONIC:
+      return MRFROMLONG(FALSE);
+    case WM_SETWINDOWPARAMS: {
+      MRESULT result = WinDefWindowProc(hwnd, msg, mp1, mp2);
+      repaint(hwnd);
+      return result;
+    }
+    case WM_ENABLE:
+      repaint(hwnd);
+      return 0;
+    case WM_SETFOCUS:
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pm::controls

@@ -1,0 +1,61 @@
+// static_text.cpp: the SS_TEXT static control: one line of text aligned in its cells
+// (DT_LEFT / DT_CENTER / DT_RIGHT, DT_TOP / DT_VCENTER / DT_BOTTOM), clipped, never focused.
+// As in PM, "~" marks a mnemonic only with DT_MNEMONIC; otherwise it is drawn as it stands.
+#include "pm/controls/control_support.h"
+
+namespace pm::controls {
+namespace {
+
+void paint(HWND hwnd) {
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  if (Painter* painter = painterFromHps(hps)) {
+    ULONG style = windowStyle(hwnd);
+    Role role = WinIsWindowEnabled(hwnd) ? Role::Static : Role::Disabled;
+    painter->fill(0, 0, painter->width(), painter->height(), U' ', role);
+
+    std::string text = windowText(hwnd);
+    bool mnemonic = (style & DT_MNEMONIC) != 0;
+    int width = mnemonic ? mnemonicTextWidth(text) : static_cast<int>(text.size());
+    // A text wider than the control shows its beginning, whatever the alignment.
+    int column = 0;
+    if (width < painter->width()) {
+      if (style & DT_RIGHT) column = painter->width() - width;
+      else if (style & DT_CENTER) column = (painter->width() - width) / 2;
+    }
+    int row = 0;
+    if (style & DT_BOTTOM) row = painter->height() - 1;
+    else if (style & DT_VCENTER) row = middleRow(*painter);
+
+    if (mnemonic) painter->mnemonicText(column, row, text, role);
+    else painter->text(column, row, text, role);
+  }
+  WinEndPaint(hps);
+}
+
+}  // namespace
+
+MRESULT staticTextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(DLGC_STATIC);
+    case WM_MATCHMNEMONIC:
+      return (windowStyle(hwnd) & DT_MNEMONIC) ? matchMnemonic(hwnd, mp1) : MRFROMLONG(FALSE);
+    case WM_SETWINDOWPARAMS: {
+      MRESULT result = WinDefWindowProc(hwnd, msg, mp1, mp2);
+      repaint(hwnd);
+      return result;
+    }
+    case WM_ENABLE:
+      repaint(hwnd);
+      return 0;
+    case WM_SETFOCUS:
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pm::controls
