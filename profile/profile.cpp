@@ -1,0 +1,35 @@
+// profile.cpp: the pay profile's globals (the values, zero at start, and the seven texts with
+// their start texts) and the two operations that bring one form in line with the other.
+#include "profile/profile.h"
+
+PAYPROFILE profile;
+
+// Start texts: static contents, not formatted values (".03" has no leading zero).
+char szRate[CB_DECIMALTEXT] = "25.00";
+char szHours[CB_DECIMALTEXT] = "80.00";
+char szInsurance[CB_DECIMALTEXT] = "500.00";
+char szFactor[CB_DECIMALTEXT] = "0.8176";
+char szWeeks[CB_INTEGERTEXT] = "25";
+char szExemptions[CB_INTEGERTEXT] = "0";
+char szStateTax[CB_DECIMALTEXT] = ".03";
+
+BOOL RefreshProfileValues(void) {
+  profile.dRate = ConvertDecimal(szRate);
+  profile.dHours = ConvertDecimal(szHours);
+  profile.dInsurance = ConvertDecimal(szInsurance);
+  profile.dFactor = ConvertDecimal(szFactor);
+  profile.sWeeks = ConvertInteger(szWeeks);
+  profile.sExemptions = ConvertInteger(szExemptions);
+  profile.dStateTax = ConvertDecimal(szStateTax);
+  return TRUE;
+}
+
+void FormatProfileTexts(void) {
+  FormatFixed2(szRate, sizeof szRate, profile.dRate);
+  FormatFixed2(szHours, sizeof szHours, profile.dHours);
+  FormatFixed2(szInsurance, sizeof szInsurance, profile.dInsurance);
+  FormatFixed4(szFactor, sizeof szFactor, profile.dFactor);
+  FormatInteger(szWeeks, sizeof szWeeks, profile.sWeeks);
+  FormatInteger(szExemptions, sizeof szExemptions, profile.sExemptions);
+  FormatFixed2(szStateTax, sizeof szStateTax, profile.dStateTax);
+}

@@ -1,0 +1,386 @@
+// Tests of the profile file: the 52-byte record byte for byte, every load case, and the save
+// that replaces the file whole or not at all. Each test works in a private folder of its own.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "profile/profile.h"
+#include "profile/profile_file.h"
+#include "profile_globals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+// The start texts converted, Married/Joint, Bi-Weekly.
+const Bytes abExampleRecord = {
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x39, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x54, 0x40,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x7F, 0x40, 0x0B, 0xB5, 0xA6, 0x79, 0xC7, 0x29, 0xEA, 0x3F,
+    0x19, 0x00, 0x00, 0x00, 0xB8, 0x1E, 0x85, 0xEB, 0x51, 0xB8, 0x9E, 0x3F, 0xA5, 0x08, 0x00, 0x00,
+    0xAA, 0x08, 0x00, 0x00};
+
+class ProfileFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProfileToStart();
+    ASSERT_NE(getcwd(szOldFolder, sizeof szOldFolder), nullptr);
+    std::string sTemplate = (fs::temp_directory_path() / "nurvo-profile-XXXXXX").string();
+    std::vector<char> achTemplate(sTemplate.begin(), sTemplate.end());
+    achTemplate.push_back('\0');
+    ASSERT_NE(mkdtemp(achTemplate.data()), nullptr) << std::strerror(errno);
+    folder = achTemplate.data();
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(chdir(szOldFolder), 0);
+    std::error_code ec;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder, ec))
+      if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::owner_all, ec);
+    fs::permissions(folder, fs::perms::owner_all, ec);
+    fs::remove_all(folder, ec);
+  }
+
+  static void WriteFile(const char *pszName, const Bytes &ab) {
+    std::ofstream out(pszName, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(ab.data()), (std::streamsize)ab.size());
+    ASSERT_TRUE(out.good()) << "could not write " << pszName;
+  }
+
+  static Bytes ReadFile(const char *pszName) {
+    std::ifstream in(pszName, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Names in the folder besides the ones expected: a temporary file left behind shows here.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> asNames;
+    for (const fs::directory_entry &e : fs::directory_iterator(folder))
+      asNames.push_back(e.path().filename().string());
+    std::sort(asNames.begin(), asNames.end());
+    return asNames;
+  }
+
+  // Runs SaveProfile in a child process with the given limit lowered, so that even root
+  // cannot create or write the new file.
+  static void SaveInChildWithLimit(int iResource, rlim_t cbLimit) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);  // a write past the size limit then fails with EFBIG
+      struct rlimit limit = {cbLimit, cbLimit};
+      if (setrlimit(iResource, &limit) != 0) _exit(2);
+      SaveProfile();
+      _exit(0);
+    }
+    int iStatus = 0;
+    ASSERT_EQ(waitpid(pid, &iStatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << "child status " << iStatus;
+  }
+
+  void ExpectStartTexts() {
+    EXPECT_STREQ(szRate, "25.00");
+    EXPECT_STREQ(szHours, "80.00");
+    EXPECT_STREQ(szInsurance, "500.00");
+    EXPECT_STREQ(szFactor, "0.8176");
+    EXPECT_STREQ(szWeeks, "25");
+    EXPECT_STREQ(szExemptions, "0");
+    EXPECT_STREQ(szStateTax, ".03");
+  }
+
+  std::string folder;
+  char szOldFolder[4096];
+};
+
+TEST_F(ProfileFile, ExampleRecordIsWrittenByteForByte) {
+  RefreshProfileValues();
+  profile.idStatus = IDR_MARRIEDJOINT;
+  profile.idPayCycle = IDR_BIWEEKLY;
+  SaveProfile();
+  EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
+  EXPECT_EQ(Entries(), std::vector<std::string>{SZ_PROFILEFILE});
+}
+
+TEST_F(ProfileFile, ExampleRecordLoadsAsTheStartSettings) {
+  WriteFile(SZ_PROFILEFILE, abExampleRecord);
+  std::strcpy(szRate, "x");
+  LoadProfile();
+  EXPECT_EQ(profile.dRate, 25.0);
+  EXPECT_EQ(profile.dHours, 80.0);
+  EXPECT_EQ(profile.dInsurance, 500.0);
+  EXPECT_EQ(profile.dFactor, 0.8176);
+  EXPECT_EQ(profile.sWeeks, 25);
+  EXPECT_EQ(profile.sExemptions, 0);
+  EXPECT_EQ(profile.dStateTax, 0.03);
+  EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT);
+  EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
+  EXPECT_STREQ(szRate, "25.00");
+  EXPECT_STREQ(szHours, "80.00");
+  EXPECT_STREQ(szInsurance, "500.00");
+  EXPECT_STREQ(szFactor, "0.8176");
+  EXPECT_STREQ(szWeeks, "25");
+  EXPECT_STREQ(szExemptions, "0");
+  EXPECT_STREQ(szStateTax, "0.03");
+}
+
+TEST_F(ProfileFile, FirstRunWithoutFileThenCloseWritesDefaults) {
+  LoadProfile();
+  SaveProfile();
+  Bytes abExpected(44, 0x00);
+  abExpected.insert(abExpected.end(), {0xA5, 0x08, 0x00, 0x00, 0xAA, 0x08, 0x00, 0x00});
+  EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExpected);
+
+  ResetProfileToStart();
+  LoadProfile();
+  EXPECT_STREQ(szRate, "0.00");
+  EXPECT_STREQ(szHours, "0.00");
+  EXPECT_STREQ(szInsurance, "0.00");
+  EXPECT_STREQ(szFactor, "0.0000");
+  EXPECT_STREQ(szWeeks, "0");
+  EXPECT_STREQ(szExemptions, "0");
+  EXPECT_STREQ(szStateTax, "0.00");
+  EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT);
+  EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
+}
+
+// Files that cannot be opened as a regular file for reading: defaults, start texts kept.
+TEST_F(ProfileFile, UnopenableFileGivesTheDefaults) {
+  const struct {
+    const char *pszCase;
+    void (*pfnMake)();
+  } aCases[] = {
+      {"missing", [] {}},
+      {"a directory of that name", [] { ASSERT_EQ(mkdir(SZ_PROFILEFILE, 0755), 0); }},
+      {"a link to itself", [] { ASSERT_EQ(symlink(SZ_PROFILEFILE, SZ_PROFILEFILE), 0); }},
+      {"a dangling link", [] { ASSERT_EQ(symlink("gone", SZ_PROFILEFILE), 0); }},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo(SZ_PROFILEFILE, 0644), 0); }},
+  };
+  for (const auto &c : aCases) {
+    SCOPED_TRACE(c.pszCase);
+    fs::remove_all(SZ_PROFILEFILE);
+    c.pfnMake();
+    ResetProfileToStart();
+    LoadProfile();
+    EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT);
+    EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
+    EXPECT_EQ(profile.dRate, 0.0);
+    EXPECT_EQ(profile.dStateTax, 0.0);
+    EXPECT_EQ(profile.sWeeks, 0);
+    ExpectStartTexts();
+  }
+}
+
+TEST_F(ProfileFile, FileWithoutReadPermissionGivesTheDefaults) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
+  WriteFile(SZ_PROFILEFILE, abExampleRecord);
+  ASSERT_EQ(chmod(SZ_PROFILEFILE, 0200), 0);
+  LoadProfile();
+  EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT);
+  EXPECT_EQ(profile.dRate, 0.0);
+  ExpectStartTexts();
+}
+
+TEST_F(ProfileFile, ShortFilesLoadTheBytesTheyHave) {
+  const Bytes &ab = abExampleRecord;
+  const struct {
+    size_t cb;
+    double dRate, dFactor, dStateTax;
+    SHORT sWeeks;
+    ULONG idStatus, idPayCycle;
+    const char *pszRate, *pszStateTax;
+  } aCases[] = {
+      {0, 0.0, 0.0, 0.0, 0, 0, 0, "0.00", "0.00"},
+      // Cut inside dRate: its two leading bytes are zero, so it is 0.
+      {6, 0.0, 0.0, 0.0, 0, 0, 0, "0.00", "0.00"},
+      // Cut inside dRate after its exponent byte: 0x4039 followed by zeros is 25.
+      {8, 25.0, 0.0, 0.0, 0, 0, 0, "25.00", "0.00"},
+      // Cut inside dStateTax: its four low bytes from the file, the high four zero.
+      {40, 25.0, 0.8176, 1.9522361275e-314, 25, 0, 0, "25.00", "0.00"},
+      {44, 25.0, 0.8176, 0.03, 25, 0, 0, "25.00", "0.03"},
+      // Cut inside idPayCycle: its low byte 0xAA only.
+      {49, 25.0, 0.8176, 0.03, 25, IDR_MARRIEDJOINT, 0xAA, "25.00", "0.03"},
+  };
+  for (const auto &c : aCases) {
+    SCOPED_TRACE("file of " + std::to_string(c.cb) + " bytes");
+    ResetProfileToStart();
+    WriteFile(SZ_PROFILEFILE, Bytes(ab.begin(), ab.begin() + (long)c.cb));
+    LoadProfile();
+    EXPECT_EQ(profile.dRate, c.dRate);
+    EXPECT_EQ(profile.dFactor, c.dFactor);
+    EXPECT_EQ(profile.dStateTax, c.dStateTax);
+    EXPECT_EQ(profile.sWeeks, c.sWeeks);
+    EXPECT_EQ(profile.idStatus, c.idStatus);
+    EXPECT_EQ(profile.idPayCycle, c.idPayCycle);
+    EXPECT_STREQ(szRate, c.pszRate);
+    EXPECT_STREQ(szStateTax, c.pszStateTax);
+    EXPECT_STREQ(szWeeks, c.sWeeks ? "25" : "0");
+  }
+}
+
+TEST_F(ProfileFile, LongerFileLoadsItsFirst52BytesAndIsSavedAt52) {
+  Bytes ab = abExampleRecord;
+  ab.insert(ab.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+  WriteFile(SZ_PROFILEFILE, ab);
+  LoadProfile();
+  EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
+  EXPECT_EQ(profile.dRate, 25.0);
+  SaveProfile();
+  EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
+}
+
+TEST_F(ProfileFile, FieldsAreLittleEndianAtTheirOffsets) {
+  profile = PAYPROFILE{-1.5, 2.0, 0.0, 1.0, -2, 0x1234, -0.0, 0x01020304u, 0xA0B0C0D0u};
+  SaveProfile();
+  Bytes ab = ReadFile(SZ_PROFILEFILE);
+  ASSERT_EQ(ab.size(), 52u);
+  EXPECT_EQ(Bytes(ab.begin(), ab.begin() + 8), (Bytes{0, 0, 0, 0, 0, 0, 0xF8, 0xBF}));
+  EXPECT_EQ(Bytes(ab.begin() + 32, ab.begin() + 36), (Bytes{0xFE, 0xFF, 0x34, 0x12}));
+  EXPECT_EQ(Bytes(ab.begin() + 36, ab.begin() + 44), (Bytes{0, 0, 0, 0, 0, 0, 0, 0x80}));
+  EXPECT_EQ(Bytes(ab.begin() + 44, ab.end()), (Bytes{4, 3, 2, 1, 0xD0, 0xC0, 0xB0, 0xA0}));
+
+  profile = PAYPROFILE{};
+  LoadProfile();
+  EXPECT_EQ(profile.dRate, -1.5);
+  EXPECT_EQ(profile.sWeeks, -2);
+  EXPECT_EQ(profile.sExemptions, 0x1234);
+  EXPECT_TRUE(std::signbit(profile.dStateTax));
+  EXPECT_EQ(profile.idPayCycle, 0xA0B0C0D0u);
+}
+
+TEST_F(ProfileFile, FileInAnotherFolderIsNeverFound) {
+  WriteFile(SZ_PROFILEFILE, abExampleRecord);
+  ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+  ASSERT_EQ(chdir("elsewhere"), 0);
+  LoadProfile();
+  EXPECT_EQ(profile.dRate, 0.0);
+  ExpectStartTexts();
+  SaveProfile();
+  EXPECT_EQ(ReadFile(SZ_PROFILEFILE).size(), 52u);
+  EXPECT_EQ(ReadFile("../" SZ_PROFILEFILE), abExampleRecord);
+}
+
+TEST_F(ProfileFile, SaveReplacesTheFileAndKeepsItsPermissionBits) {
+  WriteFile(SZ_PROFILEFILE, Bytes(60, 0x55));
+  ASSERT_EQ(chmod(SZ_PROFILEFILE, 0604), 0);
+  profile.dRate = 1.0;
+  SaveProfile();
+  Bytes ab = ReadFile(SZ_PROFILEFILE);
+  ASSERT_EQ(ab.size(), 52u);
+  EXPECT_EQ(ab[7], 0x3F);
+  struct stat st;
+  ASSERT_EQ(stat(SZ_PROFILEFILE, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(Entries(), std::vector<std::string>{SZ_PROFILEFILE});
+}
+
+TEST_F(ProfileFile, NewFileGetsTheUsualPermissions) {
+  mode_t maskOld = umask(022);
+  SaveProfile();
+  umask(maskOld);
+  struct stat st;
+  ASSERT_EQ(stat(SZ_PROFILEFILE, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// No write bit at all counts as read-only for root too.
+TEST_F(ProfileFile, ReadOnlyFileLoadsAndIsLeftUntouched) {
+  Bytes abOld = abExampleRecord;
+  abOld.push_back(0x77);
+  WriteFile(SZ_PROFILEFILE, abOld);
+  ASSERT_EQ(chmod(SZ_PROFILEFILE, 0444), 0);
+  LoadProfile();
+  EXPECT_EQ(profile.dRate, 25.0);
+  profile.dRate = 99.0;
+  SaveProfile();
+  EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abOld);
+  struct stat st;
+  ASSERT_EQ(stat(SZ_PROFILEFILE, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(Entries(), std::vector<std::string>{SZ_PROFILEFILE});
+}
+
+TEST_F(ProfileFile, DirectoryOfThatNameIsLeftAlone) {
+  ASSERT_EQ(mkdir(SZ_PROFILEFILE, 0755), 0);
+  SaveProfile();
+  EXPECT_TRUE(fs::is_directory(SZ_PROFILEFILE));
+  EXPECT_EQ(Entries(), std::vector<std::string>{SZ_PROFILEFILE});
+}
+
+// When the new file cannot be created, or not written whole, the old one stays as it was and
+// nothing is left behind. Resource limits bind root as well as an ordinary user.
+TEST_F(ProfileFile, FailedSaveLeavesTheOldFileAsItWas) {
+  const struct {
+    const char *pszCase;
+    int iResource;
+    rlim_t cbLimit;
+  } aCases[] = {
+      {"no file can be opened", RLIMIT_NOFILE, 0},
+      {"the file cannot grow past 10 bytes", RLIMIT_FSIZE, 10},
+      {"the file cannot grow at all", RLIMIT_FSIZE, 0},
+  };
+  for (const auto &c : aCases) {
+    SCOPED_TRACE(c.pszCase);
+    WriteFile(SZ_PROFILEFILE, abExampleRecord);
+    profile = PAYPROFILE{};
+    profile.dRate = 7.0;
+    SaveInChildWithLimit(c.iResource, c.cbLimit);
+    EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
+    EXPECT_EQ(Entries(), std::vector<std::string>{SZ_PROFILEFILE});
+  }
+}
+
+TEST_F(ProfileFile, FolderThatTakesNoNewFileLeavesTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root creates files in a folder without write permission";
+  ASSERT_EQ(mkdir("locked", 0755), 0);
+  ASSERT_EQ(chdir("locked"), 0);
+  WriteFile(SZ_PROFILEFILE, abExampleRecord);
+  ASSERT_EQ(chmod(".", 0555), 0);
+  profile.dRate = 7.0;
+  SaveProfile();
+  EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
+  ASSERT_EQ(chmod(".", 0755), 0);
+}
+
+TEST_F(ProfileFile, RemovedCurrentFolderSavesNothingAndGoesOn) {
+  ASSERT_EQ(mkdir("gone", 0755), 0);
+  ASSERT_EQ(chdir("gone"), 0);
+  ASSERT_EQ(rmdir((folder + "/gone").c_str()), 0);
+  SaveProfile();
+  LoadProfile();
+  EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT);
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+TEST_F(ProfileFile, SaveThroughALinkReplacesTheLinkedFile) {
+  ASSERT_EQ(mkdir("shared", 0755), 0);
+  WriteFile("shared/real.pfl", Bytes(52, 0));
+  ASSERT_EQ(symlink("shared/real.pfl", SZ_PROFILEFILE), 0);
+  RefreshProfileValues();
+  profile.idStatus = IDR_MARRIEDJOINT;
+  profile.idPayCycle = IDR_BIWEEKLY;
+  SaveProfile();
+  EXPECT_TRUE(fs::is_symlink(SZ_PROFILEFILE));
+  EXPECT_EQ(ReadFile("shared/real.pfl"), abExampleRecord);
+  EXPECT_EQ(fs::directory_iterator("shared")->path().filename(), "real.pfl");
+}
+
+}  // namespace
