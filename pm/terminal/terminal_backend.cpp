@@ -1,0 +1,428 @@
+// terminal_backend.cpp: the backend on a real terminal, through wide-character ncurses. It
+// sends only the cells that changed, reads keys, mouse and resizes, and always gives the
+// terminal back as it found it (normal exit, close signals, crash signals, suspend).
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "pm/backend/backend.h"
+#include "pm/terminal/glyph_filter.h"
+#include "pm/terminal/terminal_info.h"
+#include "pm/terminal/terminal_keys.h"
+#include "pm/terminal/terminal_palette.h"
+#include "pm/terminal/terminal_signals.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+namespace pm {
+namespace {
+
+using terminal::PendingSignals;
+
+constexpr int kEscapeDelayMs = 25;  // a lone Esc is told from Alt+letter this quickly
+constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
+                                 BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED;
+
+uint64_t nowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+class TerminalBackend;
+TerminalBackend* g_live = nullptr;  // the running backend, for the exit handler
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend(SCREEN* screen, bool utf8, terminal::TerminalInfo info)
+      : screen_(screen), utf8_(utf8), info_(std::move(info)) {
+    raw();  // every key reaches us; Ctrl+C, Ctrl+Z and Ctrl+\ still signal (ISIG below)
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(kEscapeDelayMs);
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+      modes.c_lflag |= ISIG;
+      tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+    def_prog_mode();
+    palette_.load();
+    keys_.loadModifiedKeys();
+    mousemask(kMouseEvents, nullptr);
+    mouseinterval(0);  // presses and releases as they come: the window system times clicks
+    setCursor(false);
+    active_ = true;
+    terminal::setCursesModeActive(true);
+    reportedColumns_ = COLS;
+    reportedRows_ = LINES;
+    readInput();  // sends the keypad mode now, so keys typed at once arrive as keys
+  }
+  ~TerminalBackend() override { shutdown(); }
+
+  int columns() const override { return active_ ? COLS : reportedColumns_; }
+  int rows() const override { return active_ ? LINES : reportedRows_; }
+
+  void present(const CellGrid& grid, const Caret& caret) override {
+    if (!active_) return;
+    const bool full = !shownValid_ || shown_.columns() != grid.columns() ||
+                      shown_.rows() != grid.rows();
+    if (full) werase(stdscr);
+    const int columns = std::min(grid.columns(), COLS);
+    const int rows = std::min(grid.rows(), LINES);
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        const Cell& cell = grid.at(column, row);
+        if (!full && shown_.at(column, row) == cell) continue;
+        drawCell(column, row, cell);
+      }
+    }
+    shown_ = grid;
+    shownValid_ = true;
+    const bool caretShown = caret.visible && caret.column >= 0 && caret.row >= 0 &&
+                            caret.column < columns && caret.row < rows;
+    setCursor(caretShown);
+    if (caretShown) wmove(stdscr, caret.row, caret.column);
+    wrefresh(stdscr);
+  }
+
+  bool waitEvent(InputEvent& event, int timeoutMs) override {
+    const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+      handleSignals();
+      if (pending_.empty() && active_) readInput();
+      if (!pending_.empty()) {
+        event = pending_.front();
+        pending_.pop_front();
+        return true;
+      }
+      int wait = -1;
+      if (timeoutMs >= 0) {
+        const uint64_t now = nowMs();
+        if (now >= deadline) return false;
+        wait = static_cast<int>(deadline - now);
+      }
+      pollfd fds[2] = {{terminal::signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+      const int count = inputGone_ || !active_ ? 1 : 2;
+      if (poll(fds, static_cast<nfds_t>(count), wait) > 0 && count == 2 &&
+          (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        terminalGone();
+      }
+    }
+  }
+
+  void beep() override {
+    if (active_) ::beep();
+  }
+
+  void setTitle(std::string_view title) override {
+    if (!active_ || info_.titleStart.empty()) return;
+    std::string bytes;
+    if (info_.titleStack && !titlePushed_) {
+      bytes = "\033[22;0t";  // saves the title found, for shutdown to put back
+      titlePushed_ = true;
+    }
+    bytes += info_.titleStart + terminal::printableText(title, utf8_) + info_.titleEnd;
+    wrefresh(stdscr);  // nothing of curses' own may be waiting in its buffer
+    writeAll(STDOUT_FILENO, bytes);
+  }
+
+  void shutdown() override {
+    if (screen_ == nullptr) return;
+    terminal::setCursesModeActive(false);
+    if (active_) {
+      mousemask(0, nullptr);
+      keypad(stdscr, FALSE);
+      setCursor(true);
+      wrefresh(stdscr);
+      endwin();
+      active_ = false;
+    }
+    writeAll(STDOUT_FILENO, terminal::capabilityBytes("rmkx"));
+    if (titlePushed_) writeAll(STDOUT_FILENO, "\033[23;0t");
+    delscreen(screen_);
+    screen_ = nullptr;
+    terminal::removeSignalHandlers();
+    if (g_live == this) g_live = nullptr;
+  }
+
+ private:
+  void setCursor(bool visible) {
+    if (cursorVisible_ == static_cast<int>(visible)) return;
+    curs_set(visible ? 1 : 0);
+    leaveok(stdscr, visible ? FALSE : TRUE);  // a hidden cursor need not be moved
+    cursorVisible_ = visible ? 1 : 0;
+  }
+
+  void drawCell(int column, int row, const Cell& cell) {
+    const wchar_t text[2] = {static_cast<wchar_t>(terminal::displayGlyph(cell.ch, utf8_)), 0};
+    const terminal::CellStyle style = palette_.style(cell.role, cell.flags);
+    cchar_t shown{};
+    setcchar(&shown, text, static_cast<attr_t>(style.attributes), style.pair, nullptr);
+    // The bottom right cell cannot be written with an advancing add on every terminal; curses
+    // inserts it there instead, leaving the cursor where it was.
+    if (row == LINES - 1 && column == COLS - 1) {
+      mvwins_wch(stdscr, row, column, &shown);
+    } else {
+      mvwadd_wch(stdscr, row, column, &shown);
+    }
+  }
+
+  void push(InputEvent event) {
+    event.timeMs = nowMs();
+    pending_.push_back(event);
+  }
+  void pushKey(const KeyInput& key) {
+    InputEvent event;
+    event.kind = InputKind::Key;
+    event.key = key;
+    push(event);
+  }
+  void pushKind(InputKind kind) {
+    InputEvent event;
+    event.kind = kind;
+    push(event);
+  }
+
+  // The whole screen goes out again at the next present.
+  void forgetScreen() {
+    shownValid_ = false;
+    clearok(curscr, TRUE);
+  }
+
+  void reportSizeIfChanged() {
+    if (COLS == reportedColumns_ && LINES == reportedRows_) return;
+    reportedColumns_ = COLS;
+    reportedRows_ = LINES;
+    forgetScreen();
+    InputEvent event;
+    event.kind = InputKind::Resize;
+    event.columns = COLS;
+    event.rows = LINES;
+    push(event);
+  }
+
+  void handleSignals() {
+    const PendingSignals signals = terminal::takePendingSignals();
+    if (signals.closeRequests > 0) {
+      closeSent_ = true;
+      pushKind(InputKind::Close);
+    }
+    if (signals.resized && active_) {
+      winsize size{};
+      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+          (size.ws_row != LINES || size.ws_col != COLS)) {
+        resizeterm(size.ws_row, size.ws_col);
+      }
+      reportSizeIfChanged();
+    }
+    if (signals.suspend && active_) {
+      terminal::setCursesModeActive(false);
+      endwin();  // the shell gets its screen and modes back while we are stopped
+      terminal::stopProcess();
+      wrefresh(stdscr);  // back in curses mode: program modes, keypad, mouse, cursor
+      terminal::setCursesModeActive(true);
+    }
+    if ((signals.suspend || signals.resumed) && active_) {
+      forgetScreen();
+      pushKind(InputKind::Redraw);
+      // The size may have changed while we were stopped.
+      winsize size{};
+      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+          (size.ws_row != LINES || size.ws_col != COLS)) {
+        resizeterm(size.ws_row, size.ws_col);
+      }
+      reportSizeIfChanged();
+    }
+  }
+
+  void terminalGone() {
+    inputGone_ = true;
+    if (!closeSent_) {
+      closeSent_ = true;
+      pushKind(InputKind::Close);
+    }
+  }
+
+  // Reads one key, mouse report or resize from curses, without waiting (beyond the escape
+  // delay); pushes what it read. False when nothing was there.
+  bool readInput() {
+    if (inputGone_) return false;
+    wint_t ch = 0;
+    const int kind = wget_wch(stdscr, &ch);
+    if (kind == ERR) return false;
+    if (kind == KEY_CODE_YES) {
+      handleCode(static_cast<int>(ch), false);
+      return true;
+    }
+    if (ch == 0x0C) {  // Ctrl+L: the whole screen again
+      forgetScreen();
+      pushKind(InputKind::Redraw);
+      return true;
+    }
+    if (ch != 0x1B) {
+      pushKey(terminal::keyForCharacter(static_cast<char32_t>(ch)));
+      return true;
+    }
+    // Esc: curses has already waited the escape delay for what follows. A character or key
+    // that came with it is that key with Alt (terminals send Alt+x as Esc x).
+    wint_t next = 0;
+    const int nextKind = wget_wch(stdscr, &next);
+    if (nextKind == ERR) {
+      pushKey(terminal::keyForCharacter(0x1B));
+    } else if (nextKind == KEY_CODE_YES) {
+      KeyInput key;
+      if (keys_.keyForCode(static_cast<int>(next), key)) {
+        key.alt = true;
+        pushKey(key);
+      } else {
+        pushKey(terminal::keyForCharacter(0x1B));
+        handleCode(static_cast<int>(next), false);
+      }
+    } else if (next == 0x1B) {  // Esc twice
+      pushKey(terminal::keyForCharacter(0x1B));
+      pushKey(terminal::keyForCharacter(0x1B));
+    } else {
+      KeyInput key = terminal::keyForCharacter(static_cast<char32_t>(next));
+      key.alt = true;
+      pushKey(key);
+    }
+    return true;
+  }
+
+  void handleCode(int code, bool alt) {
+    if (code == KEY_RESIZE) {
+      reportSizeIfChanged();
+      return;
+    }
+    if (code == KEY_MOUSE) {
+      readMouse();
+      return;
+    }
+    KeyInput key;
+    if (keys_.keyForCode(code, key)) {
+      key.alt = key.alt || alt;
+      pushKey(key);
+    }
+  }
+
+  void readMouse() {
+    MEVENT report{};
+    if (getmouse(&report) != OK) return;
+    struct ButtonBits {
+      mmask_t pressed, released, clicked;
+      int button;
+    };
+    // PM's button 2 is the right button: curses' button 3. The middle one is button 3.
+    static constexpr ButtonBits kButtons[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, 1},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 2},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, 3},
+    };
+    for (const ButtonBits& bits : kButtons) {
+      InputEvent event;
+      event.kind = InputKind::Mouse;
+      event.mouse.column = report.x;
+      event.mouse.row = report.y;
+      event.mouse.button = bits.button;
+      if (report.bstate & (bits.pressed | bits.clicked)) {
+        event.mouse.action = MouseAction::Down;
+        push(event);
+      }
+      if (report.bstate & (bits.released | bits.clicked)) {
+        event.mouse.action = MouseAction::Up;
+        push(event);
+      }
+    }
+  }
+
+  SCREEN* screen_;
+  bool utf8_;
+  terminal::TerminalInfo info_;
+  bool titlePushed_ = false;
+  bool active_ = false;  // in curses mode
+  bool inputGone_ = false;
+  bool closeSent_ = false;
+  int cursorVisible_ = -1;
+  int reportedColumns_ = 0;
+  int reportedRows_ = 0;
+  bool shownValid_ = false;
+  CellGrid shown_;
+  terminal::Palette palette_;
+  terminal::KeyMap keys_;
+  std::deque<InputEvent> pending_;
+};
+
+void shutdownAtExit() {
+  if (g_live != nullptr) g_live->shutdown();
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> createTerminalBackend(std::string& why) {
+  if (g_live != nullptr) {
+    why = "the terminal is already in use";
+    return nullptr;
+  }
+  if (!isatty(STDIN_FILENO)) {
+    why = "standard input is not a terminal";
+    return nullptr;
+  }
+  if (!isatty(STDOUT_FILENO)) {
+    why = "standard output is not a terminal";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    why = "TERM is not set";
+    return nullptr;
+  }
+  // Only the character type follows the environment: numbers are never read or written by it.
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  terminal::TerminalInfo info;
+  if (!terminal::probeTerminal(term, info, why)) return nullptr;
+
+  // Before curses starts, so that it installs no handlers of its own.
+  if (!terminal::installSignalHandlers(STDOUT_FILENO, info.emergencyReset, why)) return nullptr;
+  SCREEN* screen = newterm(term, stdout, stdin);
+  if (screen == nullptr) {
+    terminal::removeSignalHandlers();
+    why = "curses cannot start on the terminal \"" + terminal::printableText(term, false, 60) + "\"";
+    return nullptr;
+  }
+  auto backend = std::make_unique<TerminalBackend>(screen, utf8, std::move(info));
+  g_live = backend.get();
+  static bool exitHandlerRegistered = false;
+  if (!exitHandlerRegistered) exitHandlerRegistered = std::atexit(shutdownAtExit) == 0;
+  return backend;
+}
+
+}  // namespace pm

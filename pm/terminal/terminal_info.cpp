@@ -1,0 +1,85 @@
+// terminal_info.cpp: the terminfo checks made before curses starts (newterm gives no reason
+// when it fails) and the title and reset sequences taken from the terminal's description.
+#include "pm/terminal/terminal_info.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string_view>
+
+#include "pm/terminal/glyph_filter.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <term.h>
+
+namespace pm::terminal {
+namespace {
+
+bool present(const char* value) { return value != nullptr && value != reinterpret_cast<const char*>(-1); }
+
+// Terminals known to take OSC 0 for their title when terminfo does not say so.
+bool titleByName(std::string_view term) {
+  for (std::string_view prefix : {"xterm", "tmux", "screen", "rxvt", "alacritty", "foot", "kitty",
+                                  "gnome", "konsole", "vte", "st-"}) {
+    if (term.substr(0, prefix.size()) == prefix) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string capabilityBytes(const char* name) {
+  const char* value = tigetstr(name);
+  std::string bytes;
+  if (!present(value)) return bytes;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    bytes += *p;
+  }
+  return bytes;
+}
+
+bool probeTerminal(const char* term, TerminalInfo& info, std::string& why) {
+  const std::string name = printableText(term, false, 60);
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+    if (status == -1) {
+      why = "the terminfo database cannot be found";
+    } else if (status == 1) {
+      why = "the terminal \"" + name + "\" (TERM) is a hardcopy terminal";
+    } else {
+      why = "the terminal \"" + name + "\" (TERM) is not known to terminfo";
+    }
+    if (cur_term != nullptr) del_curterm(cur_term);
+    return false;
+  }
+  // Without cursor addressing (a "dumb" terminal) no window can be drawn in place.
+  if (!present(tigetstr("cup")) || tigetflag("hc") > 0) {
+    why = "the terminal \"" + name + "\" (TERM) cannot move the cursor";
+    del_curterm(cur_term);
+    return false;
+  }
+  if (tigetflag("hs") > 0 && present(tigetstr("tsl")) && present(tigetstr("fsl"))) {
+    info.titleStart = capabilityBytes("tsl");
+    info.titleEnd = capabilityBytes("fsl");
+  } else if (titleByName(term)) {
+    info.titleStart = "\033]0;";
+    info.titleEnd = "\007";
+  }
+  info.titleStack = std::string_view(term).substr(0, 5) == "xterm";
+  info.emergencyReset = capabilityBytes("sgr0") + capabilityBytes("cnorm") + capabilityBytes("rmkx");
+  if (present(tigetstr("kmous"))) info.emergencyReset += "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+  info.emergencyReset += capabilityBytes("rmcup");
+  del_curterm(cur_term);  // newterm sets the terminal up again for itself
+  return true;
+}
+
+}  // namespace pm::terminal

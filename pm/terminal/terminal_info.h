@@ -1,0 +1,23 @@
+// terminal_info.h: what terminfo says about the terminal, read before curses starts: whether it
+// can be used at all, how to set its title, and the bytes that give its screen back at once.
+#pragma once
+
+#include <string>
+
+namespace pm::terminal {
+
+struct TerminalInfo {
+  std::string titleStart;  // empty: the terminal shows no title
+  std::string titleEnd;
+  bool titleStack = false;  // xterm saves and restores its title (CSI 22 t, CSI 23 t)
+  std::string emergencyReset;
+};
+
+// Looks term up; false with a one-line reason when it is unknown or cannot address the cursor.
+bool probeTerminal(const char* term, TerminalInfo& info, std::string& why);
+
+// A string capability of the current terminal as raw bytes, delays ("$<5>") dropped, for
+// writing directly; empty when the terminal has none.
+std::string capabilityBytes(const char* name);
+
+}  // namespace pm::terminal

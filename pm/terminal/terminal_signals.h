@@ -1,0 +1,34 @@
+// terminal_signals.h: the signals a full-screen terminal program must answer. Handlers only set
+// flags and write a byte to a self-pipe, so the input wait wakes at once; the work is done by
+// the backend outside the handler. Crash signals and a repeated SIGINT give the terminal back
+// with sequences prepared in advance, which is all a handler can safely do.
+#pragma once
+
+#include <string>
+
+namespace pm::terminal {
+
+struct PendingSignals {
+  int closeRequests = 0;  // SIGHUP, SIGTERM, a first SIGINT
+  bool suspend = false;   // SIGTSTP: the backend leaves curses mode and stops
+  bool resumed = false;   // SIGCONT
+  bool resized = false;   // SIGWINCH
+};
+
+// Installs the handlers (before curses starts, so curses installs none of its own).
+// ttyFd is the terminal; resetSequence restores its screen (attributes, cursor, keypad, mouse,
+// main screen) and is written, with the terminal modes found at start, when a crash signal or
+// a second SIGINT ends the program. False with why when the self-pipe cannot be made.
+bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::string& why);
+// Puts back the handlers found at start and closes the pipe.
+void removeSignalHandlers();
+// Arms or disarms the emergency restore: armed only while the terminal is in curses mode.
+void setCursesModeActive(bool active);
+// The read end of the self-pipe, to wait on beside the terminal.
+int signalWakeFd();
+// What arrived since the last call; drains the pipe.
+PendingSignals takePendingSignals();
+// Stops the process as SIGTSTP's default action would, and returns once it is continued.
+void stopProcess();
+
+}  // namespace pm::terminal
