@@ -5,7 +5,7 @@
 //   :panel 2100 Wage Entry       opens panel 2100 (1 to 65535, no leading zero) and its title
 //   Text lines join into one     consecutive text lines make one paragraph, wrapped to the
 //   paragraph. [[201|A link]]    window; [[N|text]] is a link to panel N, on one line
-//                                an empty line ends a paragraph
+//                                an empty line ends a paragraph and is kept as a gap
 //     Indented line              a line starting with a blank is shown as written
 //   :end                         closes the panel
 //
@@ -63,6 +63,7 @@ class Parser {
   std::vector<LinkUse> links_;
   HelpPanel* open_ = nullptr;
   bool inParagraph_ = false;
+  bool blankSeen_ = false;  // an empty line since the last block of the open panel
   size_t line_ = 0;
   std::string error_;
 };
@@ -126,6 +127,7 @@ bool Parser::openPanel(const std::string& line) {
   panels_.push_back(HelpPanel{id, std::string(title), {}});
   open_ = &panels_.back();
   inParagraph_ = false;
+  blankSeen_ = false;
   return true;
 }
 
@@ -180,15 +182,18 @@ bool Parser::parseSpans(std::string_view text, std::vector<HelpSpan>& spans) {
 bool Parser::textLine(const std::string& line) {
   if (line.empty()) {
     inParagraph_ = false;
+    blankSeen_ = true;
     return true;
   }
+  const bool gap = blankSeen_ && !open_->blocks.empty();
+  blankSeen_ = false;
   if (line[0] == ' ') {  // verbatim: a block of its own
-    open_->blocks.push_back(HelpBlock{true, {}});
+    open_->blocks.push_back(HelpBlock{true, gap, {}});
     inParagraph_ = false;
     return parseSpans(line, open_->blocks.back().spans);
   }
   if (!inParagraph_) {
-    open_->blocks.push_back(HelpBlock{false, {}});
+    open_->blocks.push_back(HelpBlock{false, gap, {}});
     inParagraph_ = true;
   } else {
     appendPlain(open_->blocks.back().spans, " ");

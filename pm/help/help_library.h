@@ -20,6 +20,7 @@ struct HelpSpan {
 // A paragraph (wrapped to the window) or a verbatim line (kept as written).
 struct HelpBlock {
   bool verbatim = false;
+  bool gapBefore = false;  // an empty line stood between it and the block before
   std::vector<HelpSpan> spans;
 };
 

@@ -57,7 +57,10 @@ TEST(HelpLibraryReader, ParagraphsVerbatimLinesAndLinks) {
   EXPECT_EQ(first.spans[1].link, 201);
   EXPECT_EQ(first.spans[2].text, " now.");
 
+  EXPECT_FALSE(first.gapBefore);
   EXPECT_TRUE(panel->blocks[1].verbatim);
+  EXPECT_TRUE(panel->blocks[1].gapBefore);
+  EXPECT_FALSE(panel->blocks[2].gapBefore) << "no empty line before the second paragraph";
   EXPECT_EQ(plainText(panel->blocks[1]), " Billing        x");  // tab stop at column 16
   EXPECT_EQ(plainText(panel->blocks[2]), "Second paragraph; [single] brackets | bars stay.");
   EXPECT_EQ(library.find(201)->blocks[0].spans[1].link, 2100);
