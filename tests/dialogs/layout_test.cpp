@@ -1,0 +1,171 @@
+// layout_test.cpp: every dialog template of the program mapped to character cells: no two
+// controls share a cell (group boxes around their members aside), every control lies inside
+// its dialog, and every text is on the screen whole when the dialog is open. Golden screens:
+// each dialog as it opens at 80 x 24, compared with a file under golden/ (set
+// NURVO_UPDATE_GOLDEN=1 to write the files anew after a deliberate change).
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "calc/summary_dialog.h"
+#include "dialog_test_support.h"
+#include "dialogs/entry_dialogs.h"
+#include "pm/core/painter.h"
+#include "pm/core/units.h"
+
+namespace {
+
+struct CellRect {
+  LONG left, bottom, right, top;  // cells [left, right) x [bottom, top), rows from the bottom
+  bool empty() const { return left >= right || bottom >= top; }
+  bool overlaps(const CellRect& o) const {
+    return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+  }
+  bool contains(const CellRect& o) const {
+    return left <= o.left && o.right <= right && bottom <= o.bottom && o.top <= top;
+  }
+};
+
+CellRect CellsOf(const DLGTITEM& item) {
+  using namespace pm;
+  return {cellEdgeX(dialogUnitsToPixelsX(item.x)), cellEdgeY(dialogUnitsToPixelsY(item.y)),
+          cellEdgeX(dialogUnitsToPixelsX(item.x + item.cx)),
+          cellEdgeY(dialogUnitsToPixelsY(item.y + item.cy))};
+}
+
+bool IsGroupBox(const DLGTITEM& item) {
+  return std::string_view(item.pszClassName) == WC_STATIC &&
+         (item.flStyle & 0xFFFF) == SS_GROUPBOX;
+}
+
+std::vector<const PMRESOURCE*> DialogResources() {
+  std::vector<const PMRESOURCE*> dialogs;
+  for (const PMRESOURCE* r = pmModuleResources; r->type != 0; r++)
+    if (r->type == RT_DIALOG) dialogs.push_back(r);
+  return dialogs;
+}
+
+TEST(DialogLayout, ControlsOfEveryTemplateNeitherOverlapNorLeaveTheDialog) {
+  const auto dialogs = DialogResources();
+  ASSERT_EQ(dialogs.size(), 4u);
+  for (const PMRESOURCE* r : dialogs) {
+    const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
+    const DLGTITEM& frame = dlgt->items[0];
+    const CellRect inside = {0, 0, CellsOf(frame).right - CellsOf(frame).left,
+                             CellsOf(frame).top - CellsOf(frame).bottom};
+    for (ULONG i = 1; i < dlgt->cItems; i++) {
+      const DLGTITEM& a = dlgt->items[i];
+      const CellRect ca = CellsOf(a);
+      EXPECT_FALSE(ca.empty()) << "dialog " << r->id << " control " << a.id << " has no cell";
+      EXPECT_TRUE(inside.contains(ca)) << "dialog " << r->id << " control " << a.id
+                                       << " reaches past the dialog";
+      for (ULONG j = i + 1; j < dlgt->cItems; j++) {
+        const DLGTITEM& b = dlgt->items[j];
+        const CellRect cb = CellsOf(b);
+        if (IsGroupBox(a) && a.pszText && ca.contains(cb)) continue;
+        if (IsGroupBox(b) && cb.contains(ca)) continue;
+        EXPECT_FALSE(ca.overlaps(cb))
+            << "dialog " << r->id << ": controls " << a.id << " (" << (a.pszText ? a.pszText : "")
+            << ") and " << b.id << " (" << (b.pszText ? b.pszText : "") << ") share cells";
+      }
+    }
+  }
+}
+
+TEST(DialogLayout, EveryLabelFitsItsControl) {
+  for (const PMRESOURCE* r : DialogResources()) {
+    const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
+    for (ULONG i = 1; i < dlgt->cItems; i++) {
+      const DLGTITEM& item = dlgt->items[i];
+      if (std::string_view(item.pszClassName) != WC_STATIC || !item.pszText) continue;
+      const CellRect cells = CellsOf(item);
+      const int needed = pm::mnemonicTextWidth(item.pszText) + (IsGroupBox(item) ? 2 : 0);
+      EXPECT_LE(needed, cells.right - cells.left)
+          << "dialog " << r->id << ": \"" << item.pszText << "\" is wider than its control";
+    }
+  }
+}
+
+// A plain dialog procedure: the template as it stands, nothing filled in.
+MRESULT EXPENTRY PlainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+std::string WithoutTilde(const char* text) {
+  std::string s;
+  for (const char* p = text; *p; p++)
+    if (*p != '~') s += *p;
+  return s;
+}
+
+size_t Occurrences(const std::string& screen, const std::string& text) {
+  size_t n = 0;
+  for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
+    n++;
+  return n;
+}
+
+using DialogScreenTest = ProgramTest;
+
+TEST_F(DialogScreenTest, EveryTextOfEveryTemplateIsShownWhole) {
+  for (const PMRESOURCE* r : DialogResources()) {
+    const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
+    driver.then([&] {
+      const std::string screen = driver.screen();
+      for (ULONG i = 0; i < dlgt->cItems; i++) {
+        const DLGTITEM& item = dlgt->items[i];
+        if (!item.pszText || !*item.pszText) continue;
+        const std::string text = WithoutTilde(item.pszText);
+        size_t controls = 0;
+        for (ULONG j = 0; j < dlgt->cItems; j++)
+          if (dlgt->items[j].pszText && WithoutTilde(dlgt->items[j].pszText) == text) controls++;
+        EXPECT_GE(Occurrences(screen, text), controls)
+            << "dialog " << r->id << ": \"" << text << "\" is not shown whole\n" << screen;
+      }
+    }).key(VK_ESC);
+    WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, r->id, nullptr);
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct GoldenCase {
+  const char* name;
+  PFNWP proc;
+  ULONG id;
+};
+
+class GoldenScreenTest : public ProgramTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(GoldenScreenTest, DialogLooksLikeItsTemplate) {
+  const GoldenCase& c = GetParam();
+  const std::string path = std::string(NURVO_GOLDEN_DIR) + "/" + c.name + ".txt";
+  std::string screen;
+  driver.then([&] { screen = driver.screen() + "\n"; }).key(VK_ESC);
+  RunDialog(c.proc, c.id);
+  if (std::getenv("NURVO_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << screen;
+    GTEST_SKIP() << "wrote " << path;
+  }
+  const std::string golden = ReadFile(path);
+  ASSERT_FALSE(golden.empty()) << "no golden screen " << path
+                               << " (NURVO_UPDATE_GOLDEN=1 writes it); the screen:\n" << screen;
+  EXPECT_EQ(screen, golden) << "the dialog differs from " << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, GoldenScreenTest,
+    ::testing::Values(GoldenCase{"about", ABOUTBOXDLGPROC, IDD_ABOUT},
+                      GoldenCase{"wage_entry", WAGEENTRYDLGPROC, IDD_WAGEENTRY},
+                      GoldenCase{"personal_entry", PERSONALENTRYDLGPROC, IDD_PERSONALENTRY},
+                      GoldenCase{"earnings_summary", EARNINGSSUMMARYDLGPROC,
+                                 IDD_EARNINGSSUMMARY}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
