@@ -72,8 +72,9 @@ SHORT ConvertInteger(const char *pszText);
 // "infinity", "-infinity", "nan", "-nan" for the special values, independent of the locale.
 // Never more than cbText bytes: a value whose fixed form does not fit is written with fewer
 // decimals, and failing that in the shortest exponent form with as many significant digits as
-// fit ("1.234568e15"); both read back by ConvertDecimal as nearly the same value. A buffer too
-// small for any form (under 11 bytes for "-infinity" or a long exponent) receives "".
+// fit ("1.234568e11"), cut rather than rounded where rounding up would pass the largest
+// binary64; both read back by ConvertDecimal as nearly the same value. A buffer too small for
+// every form receives "" (a 12-byte text always has room).
 void FormatFixed(char *pszText, size_t cbText, double d, int cDecimals);
 void FormatFixed2(char *pszText, size_t cbText, double d);  // "%.2f"
 void FormatFixed4(char *pszText, size_t cbText, double d);  // "%.4f"

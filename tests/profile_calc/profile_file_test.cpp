@@ -97,24 +97,12 @@ class ProfileFile : public ::testing::Test {
     ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << "child status " << iStatus;
   }
 
-  void ExpectStartTexts() {
-    EXPECT_STREQ(szRate, "25.00");
-    EXPECT_STREQ(szHours, "80.00");
-    EXPECT_STREQ(szInsurance, "500.00");
-    EXPECT_STREQ(szFactor, "0.8176");
-    EXPECT_STREQ(szWeeks, "25");
-    EXPECT_STREQ(szExemptions, "0");
-    EXPECT_STREQ(szStateTax, ".03");
-  }
-
   std::string folder;
   char szOldFolder[4096];
 };
 
 TEST_F(ProfileFile, ExampleRecordIsWrittenByteForByte) {
-  RefreshProfileValues();
-  profile.idStatus = IDR_MARRIEDJOINT;
-  profile.idPayCycle = IDR_BIWEEKLY;
+  profile = profileStart;
   SaveProfile();
   EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
   EXPECT_EQ(Entries(), std::vector<std::string>{SZ_PROFILEFILE});
@@ -124,22 +112,9 @@ TEST_F(ProfileFile, ExampleRecordLoadsAsTheStartSettings) {
   WriteFile(SZ_PROFILEFILE, abExampleRecord);
   std::strcpy(szRate, "x");
   LoadProfile();
-  EXPECT_EQ(profile.dRate, 25.0);
-  EXPECT_EQ(profile.dHours, 80.0);
-  EXPECT_EQ(profile.dInsurance, 500.0);
-  EXPECT_EQ(profile.dFactor, 0.8176);
-  EXPECT_EQ(profile.sWeeks, 25);
-  EXPECT_EQ(profile.sExemptions, 0);
-  EXPECT_EQ(profile.dStateTax, 0.03);
-  EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT);
-  EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
-  EXPECT_STREQ(szRate, "25.00");
-  EXPECT_STREQ(szHours, "80.00");
-  EXPECT_STREQ(szInsurance, "500.00");
-  EXPECT_STREQ(szFactor, "0.8176");
-  EXPECT_STREQ(szWeeks, "25");
-  EXPECT_STREQ(szExemptions, "0");
-  EXPECT_STREQ(szStateTax, "0.03");
+  ExpectProfile(profileStart);
+  EXPECT_EQ(ProfileTexts(),
+            (PROFILETEXTS{"25.00", "80.00", "500.00", "0.8176", "25", "0", "0.03"}));
 }
 
 TEST_F(ProfileFile, FirstRunWithoutFileThenCloseWritesDefaults) {
@@ -151,15 +126,8 @@ TEST_F(ProfileFile, FirstRunWithoutFileThenCloseWritesDefaults) {
 
   ResetProfileToStart();
   LoadProfile();
-  EXPECT_STREQ(szRate, "0.00");
-  EXPECT_STREQ(szHours, "0.00");
-  EXPECT_STREQ(szInsurance, "0.00");
-  EXPECT_STREQ(szFactor, "0.0000");
-  EXPECT_STREQ(szWeeks, "0");
-  EXPECT_STREQ(szExemptions, "0");
-  EXPECT_STREQ(szStateTax, "0.00");
-  EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT);
-  EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
+  EXPECT_EQ(ProfileTexts(), (PROFILETEXTS{"0.00", "0.00", "0.00", "0.0000", "0", "0", "0.00"}));
+  ExpectProfile({0, 0, 0, 0, 0, 0, 0, IDR_MARRIEDJOINT, IDR_BIWEEKLY});
 }
 
 // Files that cannot be opened as a regular file for reading: defaults, start texts kept.
@@ -185,7 +153,7 @@ TEST_F(ProfileFile, UnopenableFileGivesTheDefaults) {
     EXPECT_EQ(profile.dRate, 0.0);
     EXPECT_EQ(profile.dStateTax, 0.0);
     EXPECT_EQ(profile.sWeeks, 0);
-    ExpectStartTexts();
+    EXPECT_EQ(ProfileTexts(), asStartTexts);
   }
 }
 
@@ -196,7 +164,7 @@ TEST_F(ProfileFile, FileWithoutReadPermissionGivesTheDefaults) {
   LoadProfile();
   EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT);
   EXPECT_EQ(profile.dRate, 0.0);
-  ExpectStartTexts();
+  EXPECT_EQ(ProfileTexts(), asStartTexts);
 }
 
 TEST_F(ProfileFile, ShortFilesLoadTheBytesTheyHave) {
@@ -272,7 +240,7 @@ TEST_F(ProfileFile, FileInAnotherFolderIsNeverFound) {
   ASSERT_EQ(chdir("elsewhere"), 0);
   LoadProfile();
   EXPECT_EQ(profile.dRate, 0.0);
-  ExpectStartTexts();
+  EXPECT_EQ(ProfileTexts(), asStartTexts);
   SaveProfile();
   EXPECT_EQ(ReadFile(SZ_PROFILEFILE).size(), 52u);
   EXPECT_EQ(ReadFile("../" SZ_PROFILEFILE), abExampleRecord);
@@ -374,9 +342,7 @@ TEST_F(ProfileFile, SaveThroughALinkReplacesTheLinkedFile) {
   ASSERT_EQ(mkdir("shared", 0755), 0);
   WriteFile("shared/real.pfl", Bytes(52, 0));
   ASSERT_EQ(symlink("shared/real.pfl", SZ_PROFILEFILE), 0);
-  RefreshProfileValues();
-  profile.idStatus = IDR_MARRIEDJOINT;
-  profile.idPayCycle = IDR_BIWEEKLY;
+  profile = profileStart;
   SaveProfile();
   EXPECT_TRUE(fs::is_symlink(SZ_PROFILEFILE));
   EXPECT_EQ(ReadFile("shared/real.pfl"), abExampleRecord);

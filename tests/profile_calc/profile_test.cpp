@@ -19,8 +19,7 @@ class PayProfile : public ::testing::Test {
 // Taken during static initialisation, before any test changes the globals: the globals are
 // constant-initialised, so they already hold their program-start contents then.
 const PAYPROFILE profileAtStart = profile;
-const std::string asTextAtStart[] = {szRate, szHours, szInsurance, szFactor,
-                                     szWeeks, szExemptions, szStateTax};
+const PROFILETEXTS asTextsAtStart = ProfileTexts();
 
 TEST(PayProfileStart, ValuesAreZeroAndTextsAreTheStartTexts) {
   const PAYPROFILE &p = profileAtStart;
@@ -32,8 +31,7 @@ TEST(PayProfileStart, ValuesAreZeroAndTextsAreTheStartTexts) {
   EXPECT_EQ(p.sExemptions, 0);
   EXPECT_EQ(p.idStatus, 0u);
   EXPECT_EQ(p.idPayCycle, 0u);
-  const char *apszStart[] = {"25.00", "80.00", "500.00", "0.8176", "25", "0", ".03"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(asTextAtStart[i], apszStart[i]) << "text " << i;
+  EXPECT_EQ(asTextsAtStart, (PROFILETEXTS{"25.00", "80.00", "500.00", "0.8176", "25", "0", ".03"}));
   EXPECT_EQ(sizeof szRate, 12u);
   EXPECT_EQ(sizeof szHours, 12u);
   EXPECT_EQ(sizeof szInsurance, 12u);
@@ -47,15 +45,7 @@ TEST_F(PayProfile, RefreshReadsTheStartTextsAndLeavesStatusAndCycle) {
   profile.idStatus = IDR_MARRIEDJOINT;
   profile.idPayCycle = IDR_BIWEEKLY;
   EXPECT_EQ(RefreshProfileValues(), (BOOL)TRUE);
-  EXPECT_EQ(profile.dRate, 25.0);
-  EXPECT_EQ(profile.dHours, 80.0);
-  EXPECT_EQ(profile.dInsurance, 500.0);
-  EXPECT_EQ(profile.dFactor, 0.8176);
-  EXPECT_EQ(profile.sWeeks, 25);
-  EXPECT_EQ(profile.sExemptions, 0);
-  EXPECT_EQ(profile.dStateTax, 0.03);
-  EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT);
-  EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
+  ExpectProfile(profileStart);
 
   profile.idStatus = 0;
   profile.idPayCycle = 4000000000u;
@@ -67,40 +57,22 @@ TEST_F(PayProfile, RefreshReadsTheStartTextsAndLeavesStatusAndCycle) {
 TEST_F(PayProfile, RefreshOverwritesEveryValueWhateverTheTextHolds) {
   profile.dRate = profile.dHours = profile.dInsurance = profile.dFactor = profile.dStateTax = 99.0;
   profile.sWeeks = profile.sExemptions = 99;
-  std::strcpy(szRate, "abc");
-  std::strcpy(szHours, "12abc");
-  std::strcpy(szInsurance, " 7.5");
-  std::strcpy(szFactor, "");
-  std::strcpy(szWeeks, "7.9");
-  std::strcpy(szExemptions, "-3");
-  std::strcpy(szStateTax, "1e999");
+  profile.idStatus = profile.idPayCycle = 99;
+  SetProfileTexts({"abc", "12abc", " 7.5", "", "7.9", "-3", "1e999"});
   RefreshProfileValues();
-  EXPECT_EQ(profile.dRate, 0.0);
-  EXPECT_EQ(profile.dHours, 12.0);
-  EXPECT_EQ(profile.dInsurance, 7.5);
-  EXPECT_EQ(profile.dFactor, 0.0);
-  EXPECT_EQ(profile.sWeeks, 7);
-  EXPECT_EQ(profile.sExemptions, -3);
-  EXPECT_EQ(profile.dStateTax, std::numeric_limits<double>::infinity());
+  ExpectProfile({0.0, 12.0, 7.5, 0.0, 7, -3, std::numeric_limits<double>::infinity(), 99, 99});
 }
 
 TEST_F(PayProfile, FormatWritesEachTextInItsFormat) {
   profile = PAYPROFILE{12.3456, 80.0, 500.0, 0.8176, -5, -32768, 0.03, 1, 2};
   FormatProfileTexts();
-  EXPECT_STREQ(szRate, "12.35");
-  EXPECT_STREQ(szHours, "80.00");
-  EXPECT_STREQ(szInsurance, "500.00");
-  EXPECT_STREQ(szFactor, "0.8176");
-  EXPECT_STREQ(szWeeks, "-5");
-  EXPECT_STREQ(szExemptions, "-32768");
-  EXPECT_STREQ(szStateTax, "0.03");
+  EXPECT_EQ(ProfileTexts(),
+            (PROFILETEXTS{"12.35", "80.00", "500.00", "0.8176", "-5", "-32768", "0.03"}));
   EXPECT_EQ(profile.dRate, 12.3456) << "formatting must not change the value";
 
   profile = PAYPROFILE{};
   FormatProfileTexts();
-  EXPECT_STREQ(szFactor, "0.0000");
-  EXPECT_STREQ(szStateTax, "0.00");
-  EXPECT_STREQ(szWeeks, "0");
+  EXPECT_EQ(ProfileTexts(), (PROFILETEXTS{"0.00", "0.00", "0.00", "0.0000", "0", "0", "0.00"}));
 }
 
 TEST_F(PayProfile, FormatThenRefreshRoundsRealsAndKeepsCounts) {
@@ -124,11 +96,8 @@ TEST_F(PayProfile, SpecialAndHugeValuesFitTheirTexts) {
   profile = PAYPROFILE{dInf, -dInf, std::numeric_limits<double>::quiet_NaN(), 1e300,
                        0, 0, -std::numeric_limits<double>::quiet_NaN(), 0, 0};
   FormatProfileTexts();
-  EXPECT_STREQ(szRate, "infinity");
-  EXPECT_STREQ(szHours, "-infinity");
-  EXPECT_STREQ(szInsurance, "nan");
-  EXPECT_STREQ(szFactor, "1e300");
-  EXPECT_STREQ(szStateTax, "-nan");
+  EXPECT_EQ(ProfileTexts(),
+            (PROFILETEXTS{"infinity", "-infinity", "nan", "1e300", "0", "0", "-nan"}));
   RefreshProfileValues();
   EXPECT_EQ(profile.dRate, dInf);
   EXPECT_EQ(profile.dHours, -dInf);

@@ -21,11 +21,11 @@ const char *const apszFigureNames[17] = {
 
 // The figures in field order, which is the order of EARNINGSSUMMARY.
 void Figures(const EARNINGSSUMMARY &s, double ad[17]) {
-  const double adFields[17] = {s.dBilling,       s.dSalary,        s.dEmpFICA,      s.dFederal,
-                               s.dState,         s.dCheck,         s.dAnnualBilling, s.dAnnualSalary,
-                               s.dAnnualCheck,   s.dAnnualMedical, s.dAnnualEmpFICA, s.dSocSec,
-                               s.dMedicare,      s.dMonthlySalary, s.dMonthlyCheck,  s.dBalanceAnnual,
-                               s.dBalanceMonthly};
+  const double adFields[17] = {
+      s.dBilling,       s.dSalary,        s.dEmpFICA,       s.dFederal,      s.dState,
+      s.dCheck,         s.dAnnualBilling, s.dAnnualSalary,  s.dAnnualCheck,  s.dAnnualMedical,
+      s.dAnnualEmpFICA, s.dSocSec,        s.dMedicare,      s.dMonthlySalary, s.dMonthlyCheck,
+      s.dBalanceAnnual, s.dBalanceMonthly};
   std::memcpy(ad, adFields, sizeof adFields);
 }
 
@@ -35,22 +35,15 @@ std::string Shown(double d) {
   return achText;
 }
 
-struct PROFILETEXTS {
-  const char *pszRate, *pszHours, *pszInsurance, *pszFactor, *pszWeeks, *pszExemptions,
-      *pszStateTax;
+struct PROFILEINPUT {
+  PROFILETEXTS asTexts;
   ULONG idStatus, idPayCycle;
 };
 
 // What the Earnings Summary does: refresh the values from the texts, then compute.
-void Summarize(const PROFILETEXTS &t) {
-  ResetProfileToStart();
-  std::strcpy(szRate, t.pszRate);
-  std::strcpy(szHours, t.pszHours);
-  std::strcpy(szInsurance, t.pszInsurance);
-  std::strcpy(szFactor, t.pszFactor);
-  std::strcpy(szWeeks, t.pszWeeks);
-  std::strcpy(szExemptions, t.pszExemptions);
-  std::strcpy(szStateTax, t.pszStateTax);
+void Summarize(const PROFILEINPUT &t) {
+  profile = PAYPROFILE{};
+  SetProfileTexts(t.asTexts);
   profile.idStatus = t.idStatus;
   profile.idPayCycle = t.idPayCycle;
   RefreshProfileValues();
@@ -58,12 +51,11 @@ void Summarize(const PROFILETEXTS &t) {
   ComputeEarningsSummary();
 }
 
-const PROFILETEXTS ptDefault = {"25.00", "80.00", "500.00", "0.8176", "25", "0", ".03",
-                                IDR_MARRIEDJOINT, IDR_BIWEEKLY};
+const PROFILEINPUT ptDefault = {asStartTexts, IDR_MARRIEDJOINT, IDR_BIWEEKLY};
 
 struct EXACTCASE {
   const char *pszCase;
-  PROFILETEXTS texts;
+  PROFILEINPUT texts;
   EARNINGSSUMMARY expected;   // exact binary64 figures
   const char *apszShown[17];  // as the summary shows them
 };
@@ -79,7 +71,7 @@ const EXACTCASE aExactCases[] = {
       "30882.88", "6000.00", "3127.32", "101.38", "23.71", "3406.67", "2573.57", "-7.32",
       "-0.61"}},
     {"factor 0",
-     {"25.00", "80.00", "500.00", "0", "25", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"25.00", "80.00", "500.00", "0", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {2000.0, 2000.0, 0.0, 327.88, 60.0, 1459.1200028610228, 50000.0, 50000.0, 36478.000071525574,
       6000.0, 0.0, 123.99999797344208, 28.999999165534973, 4166.666666666667, 3039.8333392937975,
       -6000.0, -500.0},
@@ -87,13 +79,13 @@ const EXACTCASE aExactCases[] = {
       "36478.00", "6000.00", "0.00", "124.00", "29.00", "4166.67", "3039.83", "-6000.00",
       "-500.00"}},
     {"weeks 0",
-     {"25.00", "80.00", "500.00", "0.8176", "0", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"25.00", "80.00", "500.00", "0.8176", "0", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {2000.0, 1635.2, 125.09279766082764, 225.73600000000002, 49.056, 1235.3152023391724, 0.0, 0.0,
       0.0, 6000.0, 0.0, 101.38239834308625, 23.710399317741395, 0.0, 0.0, -6000.0, -500.0},
      {"2000.00", "1635.20", "125.09", "225.74", "49.06", "1235.32", "0.00", "0.00", "0.00",
       "6000.00", "0.00", "101.38", "23.71", "0.00", "0.00", "-6000.00", "-500.00"}},
     {"weekly, single, one exemption",
-     {"15.50", "40", "100.00", "1", "52", "1", "0.05", IDR_SINGLE, IDR_WEEKLY},
+     {{"15.50", "40", "100.00", "1", "52", "1", "0.05"}, IDR_SINGLE, IDR_WEEKLY},
      {620.0, 620.0, 47.429999113082886, 97.2256, 31.0, 444.34440088691713, 32240.0, 32240.0,
       23105.90884611969, 1200.0, 2466.35995388031, 38.439999371767044, 8.989999741315842,
       2686.6666666666665, 1925.4924038433076, -3666.35995388031, -305.5299961566925},
@@ -101,13 +93,13 @@ const EXACTCASE aExactCases[] = {
       "23105.91", "1200.00", "2466.36", "38.44", "8.99", "2686.67", "1925.49", "-3666.36",
       "-305.53"}},
     {"rate 10, one hour: the binary32 Medicare rate shows",
-     {"10.00", "1", "0", "0", "25", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"10.00", "1", "0", "0", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {10.0, 10.0, 0.0, 0.0, 0.3, 8.935000014305114, 250.0, 250.0, 223.37500035762784, 0.0, 0.0,
       0.6199999898672104, 0.14499999582767487, 20.833333333333332, 18.614583363135655, 0.0, 0.0},
      {"10.00", "10.00", "0.00", "0.00", "0.30", "8.94", "250.00", "250.00", "223.38", "0.00",
       "0.00", "0.62", "0.14", "20.83", "18.61", "0.00", "0.00"}},
     {"rate 12.50, one hour: the binary32 social security rate shows",
-     {"12.50", "1", "0", "0", "25", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"12.50", "1", "0", "0", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {12.5, 12.5, 0.0, 0.0, 0.375, 11.168750017881393, 312.5, 312.5, 279.21875044703484, 0.0, 0.0,
       0.774999987334013, 0.18124999478459358, 26.041666666666668, 23.26822920391957, 0.0, 0.0},
      {"12.50", "12.50", "0.00", "0.00", "0.38", "11.17", "312.50", "312.50", "279.22", "0.00",
@@ -140,8 +132,8 @@ TEST(EarningsSummary, StatusAndCycleComeFromTheValuesAndAreKept) {
 }
 
 TEST(EarningsSummary, NegativeZeroFactorCountsAsZero) {
-  PROFILETEXTS t = ptDefault;
-  t.pszFactor = "-0";
+  PROFILEINPUT t = ptDefault;
+  t.asTexts[3] = "-0";
   Summarize(t);
   EXPECT_EQ(summary.dSalary, 2000.0);
   EXPECT_EQ(summary.dEmpFICA, 0.0);
@@ -150,7 +142,7 @@ TEST(EarningsSummary, NegativeZeroFactorCountsAsZero) {
 
 struct TEXTCASE {
   const char *pszCase;
-  PROFILETEXTS texts;
+  PROFILEINPUT texts;
   const char *apszShown[17];
 };
 
@@ -158,44 +150,44 @@ struct TEXTCASE {
 // infinity times 0 or less itself, a not-a-number input, no withholding defined) shows "nan".
 const TEXTCASE aAbsurdCases[] = {
     {"hours 1e999",
-     {"25.00", "1e999", "500.00", "0.8176", "25", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"25.00", "1e999", "500.00", "0.8176", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {"infinity", "infinity", "infinity", "infinity", "infinity", "nan", "infinity", "infinity",
       "nan", "6000.00", "infinity", "infinity", "infinity", "infinity", "nan", "nan", "nan"}},
     {"billing past the range",
-     {"1e300", "1e300", "500.00", "0.8176", "25", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"1e300", "1e300", "500.00", "0.8176", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {"infinity", "infinity", "infinity", "infinity", "infinity", "nan", "infinity", "infinity",
       "nan", "6000.00", "infinity", "infinity", "infinity", "infinity", "nan", "nan", "nan"}},
     {"hours -1e999, factor 0",
-     {"25.00", "-1e999", "500.00", "0", "25", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"25.00", "-1e999", "500.00", "0", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {"-infinity", "-infinity", "0.00", "0.00", "-infinity", "nan", "-infinity", "-infinity",
       "nan", "6000.00", "0.00", "-infinity", "-infinity", "-infinity", "nan", "nan", "nan"}},
     {"hours 1e999, weeks 0",
-     {"25.00", "1e999", "500.00", "0.8176", "0", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"25.00", "1e999", "500.00", "0.8176", "0", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {"infinity", "infinity", "infinity", "infinity", "infinity", "nan", "nan", "nan", "nan",
       "6000.00", "nan", "infinity", "infinity", "nan", "nan", "nan", "nan"}},
     {"insurance 1e999",
-     {"25.00", "80.00", "1e999", "0.8176", "25", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"25.00", "80.00", "1e999", "0.8176", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {"2000.00", "1635.20", "125.09", "225.74", "49.06", "1235.32", "50000.00", "40880.00",
       "30882.88", "infinity", "3127.32", "101.38", "23.71", "3406.67", "2573.57", "-infinity",
       "-infinity"}},
     {"letters for the rate",
-     {"abc", "80.00", "500.00", "0.8176", "25", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"abc", "80.00", "500.00", "0.8176", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "6000.00", "0.00",
       "0.00", "0.00", "0.00", "0.00", "-6000.00", "-500.00"}},
     {"factor NaN",
-     {"25.00", "80.00", "500.00", "NaN", "25", "0", ".03", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"25.00", "80.00", "500.00", "NaN", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {"2000.00", "nan", "nan", "nan", "nan", "nan", "50000.00", "nan", "nan", "6000.00", "nan",
       "nan", "nan", "nan", "nan", "nan", "nan"}},
     {"state tax -nan",
-     {"25.00", "80.00", "500.00", "0.8176", "25", "0", "-nan", IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"25.00", "80.00", "500.00", "0.8176", "25", "0", "-nan"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {"2000.00", "1635.20", "125.09", "225.74", "nan", "nan", "50000.00", "40880.00", "nan",
       "6000.00", "3127.32", "101.38", "23.71", "3406.67", "nan", "-7.32", "-0.61"}},
     {"filing status 0",
-     {"25.00", "80.00", "500.00", "0.8176", "25", "0", ".03", 0, IDR_BIWEEKLY},
+     {{"25.00", "80.00", "500.00", "0.8176", "25", "0", ".03"}, 0, IDR_BIWEEKLY},
      {"2000.00", "1635.20", "125.09", "nan", "49.06", "nan", "50000.00", "40880.00", "nan",
       "6000.00", "3127.32", "101.38", "23.71", "3406.67", "nan", "-7.32", "-0.61"}},
     {"pay cycle 0",
-     {"25.00", "80.00", "500.00", "0.8176", "25", "0", ".03", IDR_MARRIEDJOINT, 0},
+     {{"25.00", "80.00", "500.00", "0.8176", "25", "0", ".03"}, IDR_MARRIEDJOINT, 0},
      {"2000.00", "1635.20", "125.09", "nan", "49.06", "nan", "50000.00", "40880.00", "nan",
       "6000.00", "3127.32", "101.38", "23.71", "3406.67", "nan", "-7.32", "-0.61"}},
 };
