@@ -44,14 +44,14 @@ bool isSpaceKey(MPARAM mp1, MPARAM mp2) {
 }
 
 bool mouseCell(HWND hwnd, MPARAM mp1, int* column, int* row) {
-  RECTL rect{};
-  WinQueryWindowRect(hwnd, &rect);
-  int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
-  int y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  if (x < rect.xLeft || x >= rect.xRight || y < rect.yBottom || y >= rect.yTop) return false;
-  *column = (x - rect.xLeft) / kCellWidth;
-  *row = (rect.yTop - 1 - y) / kCellHeight;
-  return true;
+  // The core gives the pixel at the middle of the cell, counted from the window's own cells.
+  const core::CellRect cells = core::windowCells(hwnd);
+  const int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+  const int y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  if (x < 0 || y < 0) return false;
+  *column = x / kCellWidth;
+  *row = cells.height - 1 - y / kCellHeight;
+  return *column < cells.width && *row >= 0;
 }
 
 }  // namespace pm::controls

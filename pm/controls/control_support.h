@@ -6,13 +6,12 @@
 #include <string>
 
 #include "pm/core/painter.h"
+#include "pm/core/units.h"
+#include "pm/core/window_system.h"
 #include "pm/pm.h"
 
 namespace pm::controls {
 
-// A character cell in window pixels.
-inline constexpr int kCellWidth = 8;
-inline constexpr int kCellHeight = 16;
 
 // Window procedures, one per control style.
 MRESULT staticTextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -52,8 +51,11 @@ MRESULT matchMnemonic(HWND hwnd, MPARAM mp1);
 bool isSpaceKey(MPARAM mp1, MPARAM mp2);
 
 // A mouse message's position (mp1: x, y in the window's pixels, y upward) as the window's
-// cell, row 0 at the top; false when it lies outside the window.
+// cell, row 0 at the top, as the painter counts them; false when it lies outside the window.
 bool mouseCell(HWND hwnd, MPARAM mp1, int* column, int* row);
+
+// The window's size in cells, as its painter has it.
+inline int columnsOf(HWND hwnd) { return core::windowCells(hwnd).width; }
 
 // The row a one-line control draws on when the template makes it taller than a row.
 inline int middleRow(const Painter& painter) { return (painter.height() - 1) / 2; }

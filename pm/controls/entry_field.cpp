@@ -33,12 +33,6 @@ struct Layout {
   int origin = 0;     // the column of character `first`
 };
 
-int fieldColumns(HWND hwnd) {
-  RECTL rect{};
-  WinQueryWindowRect(hwnd, &rect);
-  return std::max<int>(0, (rect.xRight - rect.xLeft) / kCellWidth);
-}
-
 // A terminal has no thin frame to draw around a field, so ES_MARGIN is a blank cell at each
 // end, in the field's colour; the caret can stand in the right one after the last character.
 int marginOf(HWND hwnd, int columns) {
@@ -110,6 +104,12 @@ void paint(HWND hwnd, EntryField& field) {
   WinEndPaint(hps);
 }
 
+// After the caret or the text moved: scroll the caret into view and show the field again.
+void refresh(HWND hwnd, EntryField& field) {
+  layoutOf(hwnd, field, columnsOf(hwnd));
+  repaint(hwnd);
+}
+
 void textChanged(HWND hwnd, EntryField& field) {
   field.changed = true;
   notifyOwner(hwnd, EN_CHANGE);
@@ -146,7 +146,7 @@ void insertCharacter(HWND hwnd, EntryField& field, char ch) {
   eraseSelection(field);
   field.text.insert(field.caret, 1, ch);
   field.anchor = ++field.caret;
-  repaint(hwnd);
+  refresh(hwnd, field);
   textChanged(hwnd, field);
   // ES_AUTOTAB: the character that fills the field moves the focus on, as Tab would.
   if ((windowStyle(hwnd) & ES_AUTOTAB) && field.text.size() == field.limit) {
@@ -166,14 +166,14 @@ void eraseCharacter(HWND hwnd, EntryField& field, bool forward) {
     field.text.erase(field.caret, 1);
     field.anchor = field.caret;
   }
-  repaint(hwnd);
+  refresh(hwnd, field);
   textChanged(hwnd, field);
 }
 
 void moveCaret(HWND hwnd, EntryField& field, size_t to, bool extend) {
   field.caret = std::min(to, field.text.size());
   if (!extend) field.anchor = field.caret;
-  repaint(hwnd);
+  refresh(hwnd, field);
 }
 
 // WM_CHAR: true when the field used the key; the rest (Tab, Enter, Esc, Up, Down, Alt+letter,
@@ -222,7 +222,7 @@ void setText(HWND hwnd, EntryField& field, const char* text, size_t length) {
   field.text.assign(text, std::min({length, std::strlen(text), field.limit}));
   field.anchor = field.caret = field.text.size();
   field.first = 0;
-  repaint(hwnd);
+  refresh(hwnd, field);
   textChanged(hwnd, field);
 }
 
@@ -241,7 +241,7 @@ MRESULT queryText(const EntryField& field, WNDPARAMS& params) {
 
 // The position of the character boundary nearest the clicked column.
 size_t positionAt(HWND hwnd, EntryField& field, int column) {
-  Layout layout = layoutOf(hwnd, field, fieldColumns(hwnd));
+  Layout layout = layoutOf(hwnd, field, columnsOf(hwnd));
   long position = static_cast<long>(field.first) + (column - layout.origin);
   return static_cast<size_t>(std::clamp<long>(position, 0, static_cast<long>(field.text.size())));
 }
@@ -307,7 +307,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       } else {
         notifyOwner(hwnd, EN_KILLFOCUS);
       }
-      repaint(hwnd);
+      refresh(hwnd, *field);
       return 0;
     case WM_BUTTON1DOWN: {
       if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
@@ -339,7 +339,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         field->text.resize(field->limit);
         field->anchor = std::min(field->anchor, field->limit);
         field->caret = std::min(field->caret, field->limit);
-        repaint(hwnd);
+        refresh(hwnd, *field);
         textChanged(hwnd, *field);
       }
       return MRFROMLONG(TRUE);
@@ -347,7 +347,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       size_t length = field->text.size();
       field->anchor = std::min<size_t>(SHORT1FROMMP(mp1), length);
       field->caret = std::min<size_t>(SHORT2FROMMP(mp1), length);
-      repaint(hwnd);
+      refresh(hwnd, *field);
       return MRFROMLONG(TRUE);
     }
     case EM_QUERYSEL:
@@ -359,18 +359,14 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case EM_QUERYFIRSTCHAR:
       return MRFROMSHORT(field->first);
-    case EM_SETFIRSTCHAR:
-      field->first = std::min<size_t>(SHORT1FROMMP(mp1), field->text.size());
-      repaint(hwnd);
-      return MRFROMLONG(TRUE);
     case EM_QUERYREADONLY:
       return MRFROMLONG(field->readOnly);
     case EM_SETREADONLY:
       field->readOnly = SHORT1FROMMP(mp1) != 0;
-      repaint(hwnd);
+      refresh(hwnd, *field);
       return MRFROMLONG(TRUE);
     case WM_ENABLE:
-      repaint(hwnd);
+      refresh(hwnd, *field);
       return 0;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -2,7 +2,6 @@
 // title in the top line, never focused. The inside is left alone, and a cell of the frame that
 // a visible sibling covers is not drawn: in a terminal the members often sit on the box's rows,
 // and they must show whichever of the two is painted first.
-#include <algorithm>
 #include <vector>
 
 #include "pm/controls/control_support.h"
@@ -14,37 +13,27 @@ namespace {
 class CoveredCells {
  public:
   CoveredCells(HWND box, int columns, int rows)
-      : columns_(columns), covered_(static_cast<size_t>(columns) * rows, false) {
-    SWP own{};
-    WinQueryWindowPos(box, &own);
+      : box_(core::windowCells(box)), covered_(static_cast<size_t>(columns) * rows, false) {
+    box_.width = columns;
+    box_.height = rows;
     HWND parent = WinQueryWindow(box, QW_PARENT);
     for (HWND sibling = WinQueryWindow(parent, QW_TOP); sibling != NULLHANDLE;
          sibling = WinQueryWindow(sibling, QW_NEXT)) {
-      if (sibling == box || !WinIsWindowVisible(sibling)) continue;
-      SWP other{};
-      WinQueryWindowPos(sibling, &other);
-      mark(own, other, rows);
+      if (sibling != box && WinIsWindowVisible(sibling)) mark(core::windowCells(sibling));
     }
   }
   bool operator()(int column, int row) const {
-    return covered_[static_cast<size_t>(row) * columns_ + column];
+    return covered_[static_cast<size_t>(row) * box_.width + column];
   }
 
  private:
-  void mark(const SWP& own, const SWP& other, int rows) {
-    int top = own.y + own.cy;
-    for (int row = 0; row < rows; ++row) {
-      int cellTop = top - row * kCellHeight;
-      int cellBottom = cellTop - kCellHeight;
-      if (other.y >= cellTop || other.y + other.cy <= cellBottom) continue;
-      for (int column = 0; column < columns_; ++column) {
-        int cellLeft = own.x + column * kCellWidth;
-        if (other.x >= cellLeft + kCellWidth || other.x + other.cx <= cellLeft) continue;
-        covered_[static_cast<size_t>(row) * columns_ + column] = true;
-      }
-    }
+  void mark(const core::CellRect& other) {
+    for (int row = 0; row < box_.height; ++row)
+      for (int column = 0; column < box_.width; ++column)
+        if (other.contains(box_.column + column, box_.row + row))
+          covered_[static_cast<size_t>(row) * box_.width + column] = true;
   }
-  int columns_;
+  core::CellRect box_;
   std::vector<bool> covered_;
 };
 

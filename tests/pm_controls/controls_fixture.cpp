@@ -1,0 +1,150 @@
+// controls_fixture.cpp: the headless desktop, the recording owner and the helpers of
+// controls_fixture.h.
+#include "tests/pm_controls/controls_fixture.h"
+
+#include <sstream>
+
+#include "pm/core/painter.h"
+
+namespace controls_test {
+namespace {
+
+constexpr PCSZ kOwnerClass = "ControlsTestOwner";
+
+void record(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CONTROL || msg == WM_COMMAND || msg == WM_HELP)
+    received().push_back({msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+}
+
+MRESULT EXPENTRY ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  record(msg, mp1, mp2);
+  if (msg == WM_PAINT) {
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+    if (pm::Painter* painter = pm::painterFromHps(hps))
+      painter->fill(0, 0, painter->width(), painter->height(), U' ', pm::Role::Window);
+    WinEndPaint(hps);
+    return 0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void appendUtf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::vector<Received>& received() {
+  static std::vector<Received> messages;
+  return messages;
+}
+
+std::string describe(const std::vector<Received>& messages) {
+  std::ostringstream out;
+  for (const Received& m : messages)
+    out << "{msg 0x" << std::hex << m.msg << ", mp1 0x" << m.mp1 << ", mp2 0x" << m.mp2 << "} ";
+  return out.str();
+}
+
+std::vector<USHORT> controlCodes(USHORT id) {
+  std::vector<USHORT> codes;
+  for (const Received& m : received())
+    if (m.msg == WM_CONTROL && (m.mp1 & 0xFFFF) == id) codes.push_back(static_cast<USHORT>(m.mp1 >> 16));
+  return codes;
+}
+
+void (*initDialog)(HWND dialog) = nullptr;
+
+MRESULT EXPENTRY recordingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  record(msg, mp1, mp2);
+  if (msg == WM_INITDLG) {
+    if (initDialog) initDialog(hwnd);
+    return MRFROMLONG(FALSE);
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+void ControlsTest::SetUp() {
+  received().clear();
+  initDialog = nullptr;
+  hab = WinInitialize(0);
+  ASSERT_NE(hab, 0u);
+  hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_NE(hmq, 0u);
+  ASSERT_TRUE(WinRegisterClass(hab, kOwnerClass, ownerProc, 0, 0));
+  owner_ = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "", WS_VISIBLE, 0, 0, kColumns * 8,
+                           kRows * 16, HWND_DESKTOP, HWND_TOP, 1, nullptr, nullptr);
+  ASSERT_NE(owner_, 0u);
+}
+
+void ControlsTest::TearDown() {
+  EXPECT_FALSE(driver.starved()) << "the script ran out: " << driver.starvedWhere();
+  if (owner_) WinDestroyWindow(owner_);
+  if (hmq) WinDestroyMsgQueue(hmq);
+  if (hab) WinTerminate(hab);
+}
+
+HWND ControlsTest::create(PCSZ windowClass, ULONG style, PCSZ text, int column, int row,
+                          int columns, USHORT id, int rows) {
+  const int x = column * 8;
+  const int y = (kRows - row - rows) * 16;
+  // Each new control goes below the others, as a dialog template's items do: the first one
+  // made is the top of the z-order and the first in sibling order.
+  HWND hwnd = WinCreateWindow(owner_, windowClass, text, style, x, y, columns * 8, rows * 16,
+                              owner_, HWND_BOTTOM, id, nullptr, nullptr);
+  EXPECT_NE(hwnd, 0u) << "creating control " << id;
+  return hwnd;
+}
+
+MRESULT ControlsTest::sendChar(HWND hwnd, unsigned char ch) {
+  ULONG flags = KC_CHAR | (ch == ' ' ? KC_VIRTUALKEY : 0);
+  return WinSendMsg(hwnd, WM_CHAR, MPFROMLONG(flags | (1u << 16)),
+                    MPFROM2SHORT(ch, ch == ' ' ? VK_SPACE : 0));
+}
+
+MRESULT ControlsTest::sendText(HWND hwnd, std::string_view cp437) {
+  MRESULT last = 0;
+  for (char ch : cp437) last = sendChar(hwnd, static_cast<unsigned char>(ch));
+  return last;
+}
+
+MRESULT ControlsTest::sendKey(HWND hwnd, USHORT vk, bool shift) {
+  ULONG flags = KC_VIRTUALKEY | (shift ? KC_SHIFT : 0);
+  return WinSendMsg(hwnd, WM_CHAR, MPFROMLONG(flags | (1u << 16)), MPFROM2SHORT(0, vk));
+}
+
+void ControlsTest::runScript() {
+  driver.then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+  QMSG qmsg{};
+  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+}
+
+std::string ControlsTest::cells(int column, int row, int width) const {
+  std::string out;
+  const pm::CellGrid& grid = driver.grid();
+  for (int c = column; c < column + width; ++c)
+    if (grid.contains(c, row)) appendUtf8(out, grid.at(c, row).ch);
+  return out;
+}
+
+std::string ControlsTest::textOf(HWND hwnd) {
+  char buffer[256] = {};
+  WinQueryWindowText(hwnd, sizeof buffer, buffer);
+  return buffer;
+}
+
+}  // namespace controls_test

@@ -1,0 +1,68 @@
+// controls_fixture.h: a headless desktop for the control tests, an owner window that records
+// the notifications and commands its controls send, and helpers to place controls in cells,
+// send them keys, run scripted input and read cells back from the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pm/headless/driver.h"
+#include "pm/pm.h"
+
+namespace controls_test {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 24;
+
+// One message the owner (or a test dialog) received.
+struct Received {
+  ULONG msg;
+  ULONG mp1;
+  ULONG mp2;
+  bool operator==(const Received&) const = default;
+};
+std::string describe(const std::vector<Received>& messages);
+
+// WM_CONTROL, WM_COMMAND and WM_HELP seen by the recording owner or a test dialog.
+std::vector<Received>& received();
+// The WM_CONTROL codes seen for one control id, in order.
+std::vector<USHORT> controlCodes(USHORT id);
+// A dialog procedure that records, for the test dialogs; WM_INITDLG runs initDialog when set.
+extern void (*initDialog)(HWND dialog);
+MRESULT EXPENTRY recordingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The recording owner: a plain window over the whole desktop that paints blank cells.
+  HWND owner() const { return owner_; }
+  // A control of the owner at a terminal cell (column, row from the top), columns x rows,
+  // below the controls made before it (sibling order is the order of making).
+  HWND create(PCSZ windowClass, ULONG style, PCSZ text, int column, int row, int columns,
+              USHORT id, int rows = 1);
+
+  // WM_CHAR sent straight to a window, as the queue would deliver it.
+  MRESULT sendChar(HWND hwnd, unsigned char ch);
+  MRESULT sendText(HWND hwnd, std::string_view cp437);
+  MRESULT sendKey(HWND hwnd, USHORT vk, bool shift = false);
+
+  // Runs the driver's queued steps in a message loop, then returns.
+  void runScript();
+
+  // The cells of one screen row as UTF-8, and the text of a window as the core answers it.
+  std::string cells(int column, int row, int width) const;
+  static std::string textOf(HWND hwnd);
+
+  pm::headless::Driver driver{kColumns, kRows};
+  HAB hab = 0;
+  HMQ hmq = 0;
+
+ private:
+  HWND owner_ = 0;
+};
+
+}  // namespace controls_test

@@ -1,0 +1,174 @@
+// The controls inside dialogs made from templates, with the dialog manager's keyboard: the
+// first field's text selected, Tab selecting a field's text, auto-tab, Enter and the default
+// button, the Help button, WinQueryDlgItemText's limit, arrows in a radio group, and the
+// look of a whole dialog.
+#include <cstring>
+
+#include "tests/pm_controls/controls_fixture.h"
+#include "tests/pm_controls/test_dialogs.h"
+
+namespace controls_test {
+namespace {
+
+HWND dialog = 0;
+
+class DialogTest : public ControlsTest {
+ protected:
+  void SetUp() override {
+    ControlsTest::SetUp();
+    dialog = 0;
+  }
+  // Opens the dialog with the recording procedure; init runs on WM_INITDLG.
+  ULONG open(ULONG id, void (*init)(HWND)) {
+    initDialog = init;
+    return WinDlgBox(HWND_DESKTOP, owner(), recordingDialogProc, NULLHANDLE, id, nullptr);
+  }
+  static HWND item(USHORT id) { return WinWindowFromID(dialog, id); }
+  static std::string itemText(USHORT id) {
+    char buffer[64] = {};
+    WinQueryDlgItemText(dialog, id, sizeof buffer, buffer);
+    return buffer;
+  }
+  static std::pair<int, int> selection(USHORT id) {
+    ULONG sel = LONGFROMMR(WinSendDlgItemMsg(dialog, id, EM_QUERYSEL, MPVOID, MPVOID));
+    return {static_cast<int>(sel & 0xFFFF), static_cast<int>(sel >> 16)};
+  }
+  static bool checked(USHORT id) {
+    return LONGFROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, MPVOID, MPVOID));
+  }
+};
+
+void fillForm(HWND hwnd) {
+  dialog = hwnd;
+  WinSetDlgItemText(hwnd, ID_FORM_RATE, "25.00");
+  WinSetDlgItemText(hwnd, ID_FORM_HOURS, "80.00");
+  WinSendDlgItemMsg(hwnd, ID_FORM_CODE, EM_SETTEXTLIMIT, MPFROMSHORT(3), MPVOID);
+  WinSendDlgItemMsg(hwnd, ID_FORM_NEXT, EM_SETTEXTLIMIT, MPFROMSHORT(3), MPVOID);
+}
+
+TEST_F(DialogTest, TheFirstFieldHasItsTextSelectedAndTypingReplacesIt) {
+  driver.then([&] {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_RATE));
+    EXPECT_EQ(selection(ID_FORM_RATE), std::make_pair(0, 5));
+  });
+  driver.type("30").key(VK_ESC);
+  EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
+}
+
+TEST_F(DialogTest, TabSelectsTheWholeTextOfTheNextField) {
+  driver.key(VK_TAB).then([&] {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_HOURS));
+    EXPECT_EQ(selection(ID_FORM_HOURS), std::make_pair(0, 5));
+  });
+  driver.type("7").then([&] {
+    EXPECT_EQ(itemText(ID_FORM_HOURS), "7");
+    EXPECT_EQ(itemText(ID_FORM_RATE), "25.00");
+  });
+  driver.key(VK_TAB, true).type("1").then([&] { EXPECT_EQ(itemText(ID_FORM_RATE), "1"); });
+  driver.key(VK_ESC);
+  EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
+}
+
+TEST_F(DialogTest, AutoTabMovesOnWhenTheFieldIsFull) {
+  driver.key(VK_TAB).key(VK_TAB).then([&] {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_CODE));
+  });
+  driver.type("abcd").then([&] {
+    EXPECT_EQ(itemText(ID_FORM_CODE), "abc");
+    EXPECT_EQ(itemText(ID_FORM_NEXT), "d");
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_NEXT));
+  });
+  // Filling the last field moves on to the next tab stop, the OK button.
+  driver.type("ef").then([&] { EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(DID_OK)); });
+  driver.key(VK_ESC);
+  EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
+}
+
+TEST_F(DialogTest, EnterInAFieldPressesTheDefaultButton) {
+  driver.type("12").key(VK_NEWLINE);
+  EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_OK));
+  ASSERT_FALSE(received().empty());
+  EXPECT_EQ(received().back().msg, static_cast<ULONG>(WM_COMMAND));
+  EXPECT_EQ(received().back().mp1 & 0xFFFF, static_cast<ULONG>(DID_OK));
+  EXPECT_EQ(received().back().mp2 & 0xFFFF, static_cast<ULONG>(CMDSRC_PUSHBUTTON));
+}
+
+TEST_F(DialogTest, ButtonsByClickAndSpace) {
+  driver.then([&] {
+    int column = 0, row = 0;
+    ASSERT_TRUE(driver.find("[ Cancel ]", &column, &row)) << driver.screen();
+    driver.click(column + 2, row);
+  });
+  EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
+  EXPECT_EQ(received().back(), (Received{WM_COMMAND, DID_CANCEL, CMDSRC_PUSHBUTTON | (1u << 16)}))
+      << describe(received());
+
+  received().clear();
+  driver.then([&] { WinSetFocus(HWND_DESKTOP, item(DID_OK)); }).type(" ");
+  EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_OK));
+  EXPECT_EQ(received().back(), (Received{WM_COMMAND, DID_OK, CMDSRC_PUSHBUTTON})) << describe(received());
+}
+
+TEST_F(DialogTest, TheHelpButtonAsksForHelpAndLeavesTheDialogOpen) {
+  driver.then([&] {
+    int column = 0, row = 0;
+    ASSERT_TRUE(driver.find("[  Help  ]", &column, &row)) << driver.screen();
+    driver.click(column + 3, row).then([&] {
+      ASSERT_EQ(received().size(), 1u) << describe(received());
+      EXPECT_EQ(received()[0], (Received{WM_HELP, ID_FORM_HELP, CMDSRC_PUSHBUTTON | (1u << 16)}));
+      EXPECT_TRUE(WinIsWindowVisible(dialog));
+    });
+    driver.key(VK_ESC);
+  });
+  EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
+}
+
+TEST_F(DialogTest, QueryDlgItemTextKeepsToTheBuffer) {
+  driver.then([&] {
+    WinSetDlgItemText(dialog, ID_FORM_RATE, "1234567890");
+    char buffer[8];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(WinQueryDlgItemText(dialog, ID_FORM_RATE, 8, buffer), 7u);
+    EXPECT_STREQ(buffer, "1234567");
+    char one[1] = {'x'};
+    EXPECT_EQ(WinQueryDlgItemText(dialog, ID_FORM_RATE, 1, one), 0u);
+    EXPECT_EQ(one[0], '\0');
+  });
+  driver.key(VK_ESC);
+  open(IDD_FORM, fillForm);
+}
+
+void checkJointAndWeekly(HWND hwnd) {
+  dialog = hwnd;
+  WinSendDlgItemMsg(hwnd, ID_CHOICE_JOINT, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  WinSendDlgItemMsg(hwnd, ID_CHOICE_WEEKLY, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+}
+
+TEST_F(DialogTest, ArrowsSelectWithinTheRadioGroup) {
+  driver.then([&] {
+    EXPECT_TRUE(controlCodes(ID_CHOICE_JOINT).empty()) << "BM_SETCHECK notifies nobody";
+    WinSetFocus(HWND_DESKTOP, item(ID_CHOICE_JOINT));
+  });
+  driver.key(VK_DOWN).then([&] {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_CHOICE_HEAD));
+    EXPECT_TRUE(checked(ID_CHOICE_HEAD));
+    EXPECT_FALSE(checked(ID_CHOICE_JOINT));
+    EXPECT_TRUE(checked(ID_CHOICE_WEEKLY)) << "the other group keeps its choice";
+    EXPECT_EQ(controlCodes(ID_CHOICE_HEAD), std::vector<USHORT>{BN_CLICKED});
+  });
+  driver.key(VK_ESC);
+  open(IDD_CHOICES, checkJointAndWeekly);
+}
+
+TEST_F(DialogTest, AMnemonicSelectsARadioButton) {
+  driver.alt('m').then([&] {
+    EXPECT_TRUE(checked(ID_CHOICE_MONTHLY));
+    EXPECT_FALSE(checked(ID_CHOICE_WEEKLY));
+    EXPECT_EQ(controlCodes(ID_CHOICE_MONTHLY), std::vector<USHORT>{BN_CLICKED});
+  });
+  driver.key(VK_ESC);
+  open(IDD_CHOICES, checkJointAndWeekly);
+}
+
+}  // namespace
+}  // namespace controls_test

@@ -1,0 +1,276 @@
+// Entry field: editing keys, selection, the text limit, read-only, notifications, and what the
+// field shows (alignment, margin, scrolling, glyphs, caret, roles).
+#include <string>
+
+#include "pm/core/painter.h"
+#include "tests/pm_controls/controls_fixture.h"
+
+namespace controls_test {
+namespace {
+
+constexpr ULONG kField = WS_VISIBLE | WS_TABSTOP;
+constexpr USHORT kFieldId = 42;
+
+class EntryFieldTest : public ControlsTest {
+ protected:
+  HWND field(ULONG style, PCSZ text, int columns = 10) {
+    return create(WC_ENTRYFIELD, kField | style, text, 10, 5, columns, kFieldId);
+  }
+  static std::pair<int, int> selection(HWND hwnd) {
+    ULONG sel = LONGFROMMR(WinSendMsg(hwnd, EM_QUERYSEL, MPVOID, MPVOID));
+    return {static_cast<int>(sel & 0xFFFF), static_cast<int>(sel >> 16)};
+  }
+  // Plays keys: plain characters are typed; <L> <R> <H> <E> move, <SL> <SR> <SH> <SE> extend
+  // the selection, <B> is Backspace, <D> Delete, <F> gives the field the focus.
+  void play(HWND hwnd, std::string_view keys) {
+    while (!keys.empty()) {
+      if (keys.front() != '<') {
+        sendChar(hwnd, static_cast<unsigned char>(keys.front()));
+        keys.remove_prefix(1);
+        continue;
+      }
+      size_t end = keys.find('>');
+      std::string_view name = keys.substr(1, end - 1);
+      keys.remove_prefix(end + 1);
+      bool shift = name.size() == 2 && name[0] == 'S';
+      switch (name.back()) {
+        case 'L': sendKey(hwnd, VK_LEFT, shift); break;
+        case 'R': sendKey(hwnd, VK_RIGHT, shift); break;
+        case 'H': sendKey(hwnd, VK_HOME, shift); break;
+        case 'E': sendKey(hwnd, VK_END, shift); break;
+        case 'B': sendKey(hwnd, VK_BACKSPACE); break;
+        case 'D': sendKey(hwnd, VK_DELETE); break;
+        case 'F': WinSetFocus(HWND_DESKTOP, hwnd); break;
+        default: ADD_FAILURE() << "unknown key <" << name << ">";
+      }
+    }
+  }
+};
+
+struct EditCase {
+  const char* what;
+  const char* start;
+  const char* keys;
+  const char* text;
+  int selStart, selEnd;
+};
+
+TEST_F(EntryFieldTest, EditingKeys) {
+  const EditCase cases[] = {
+      {"typing inserts at the caret", "", "abc", "abc", 3, 3},
+      {"a new text puts the caret at its end", "abc", "d", "abcd", 4, 4},
+      {"Backspace removes the character before the caret", "abc", "<L><B>", "ac", 1, 1},
+      {"Delete removes the character at the caret", "abc", "<H><D>", "bc", 0, 0},
+      {"Home then typing inserts in front", "abc", "<H>x", "xabc", 1, 1},
+      {"End after Home types at the end", "abc", "<H><R><E>z", "abcz", 4, 4},
+      {"Backspace at the start changes nothing", "abc", "<H><B>", "abc", 0, 0},
+      {"Delete at the end changes nothing", "abc", "<D>", "abc", 3, 3},
+      {"Left stops at the start", "ab", "<L><L><L>x", "xab", 1, 1},
+      {"Right stops at the end", "ab", "<H><R><R><R>x", "abx", 3, 3},
+      {"the focus selects the whole text and typing replaces it", "25.00", "<F>9", "9", 1, 1},
+      {"Shift+Left extends, typing replaces the selection", "abcd", "<SL><SL>Z", "abZ", 3, 3},
+      {"Shift+Home selects to the start", "abcd", "<L><SH>", "abcd", 0, 3},
+      {"Shift+End selects to the end", "abcd", "<H><R><SE>", "abcd", 1, 4},
+      {"Backspace removes the selection", "abcd", "<SL><SL><B>", "ab", 2, 2},
+      {"Delete removes the selection", "abcd", "<H><SR><SR><D>", "cd", 0, 0},
+      {"Left ends the selection", "abcd", "<F><L>", "abcd", 3, 3},
+      {"space is a character", "", "a b", "a b", 3, 3},
+      {"a byte of code page 437 above 127 is stored", "", "\x9C\xE1", "\x9C\xE1", 2, 2},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND hwnd = field(0, c.start);
+    play(hwnd, c.keys);
+    EXPECT_EQ(textOf(hwnd), c.text);
+    EXPECT_EQ(selection(hwnd), std::make_pair(c.selStart, c.selEnd));
+    WinDestroyWindow(hwnd);
+  }
+}
+
+TEST_F(EntryFieldTest, ControlCharactersAreRefusedWithABeep) {
+  HWND hwnd = field(0, "ab");
+  int beeps = driver.beeps();
+  for (unsigned char ch : {0x01, 0x1B, 0x7F}) sendChar(hwnd, ch);
+  EXPECT_EQ(textOf(hwnd), "ab");
+  EXPECT_EQ(driver.beeps() - beeps, 3);
+}
+
+TEST_F(EntryFieldTest, KeysForTheDialogAreNotUsed) {
+  HWND hwnd = field(0, "ab");
+  for (USHORT vk : {VK_TAB, VK_BACKTAB, VK_UP, VK_DOWN, VK_ENTER, VK_NEWLINE, VK_ESC})
+    EXPECT_FALSE(LONGFROMMR(sendKey(hwnd, vk))) << "virtual key " << vk;
+  EXPECT_TRUE(LONGFROMMR(sendKey(hwnd, VK_LEFT)));
+  EXPECT_EQ(textOf(hwnd), "ab");
+  ULONG code = LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, MPVOID, MPVOID));
+  EXPECT_EQ(code, static_cast<ULONG>(DLGC_ENTRYFIELD | DLGC_WANTCHARS));
+}
+
+TEST_F(EntryFieldTest, DefaultLimitIs32Characters) {
+  HWND hwnd = field(0, "");
+  int beeps = driver.beeps();
+  sendText(hwnd, std::string(40, '7'));
+  EXPECT_EQ(textOf(hwnd), std::string(32, '7'));
+  EXPECT_EQ(driver.beeps() - beeps, 8);
+}
+
+TEST_F(EntryFieldTest, SetTextLimitHoldsForTypingAndNewTexts) {
+  HWND hwnd = field(0, "");
+  WinSendMsg(hwnd, EM_SETTEXTLIMIT, MPFROMSHORT(5), MPVOID);
+  sendText(hwnd, "123456");
+  EXPECT_EQ(textOf(hwnd), "12345");
+  // A full field still takes a character that replaces its selection.
+  sendKey(hwnd, VK_LEFT, true);
+  sendChar(hwnd, 'x');
+  EXPECT_EQ(textOf(hwnd), "1234x");
+  // A longer text from the program is cut to the limit, the caret at its end.
+  WinSetWindowText(hwnd, "abcdefgh");
+  EXPECT_EQ(textOf(hwnd), "abcde");
+  EXPECT_EQ(selection(hwnd), std::make_pair(5, 5));
+  WinSetWindowText(hwnd, std::string(40, 'q').c_str());
+  WinSendMsg(hwnd, EM_SETTEXTLIMIT, MPFROMSHORT(40), MPVOID);
+  WinSetWindowText(hwnd, std::string(40, 'q').c_str());
+  EXPECT_EQ(textOf(hwnd), std::string(40, 'q'));
+  EXPECT_EQ(WinQueryWindowTextLength(hwnd), 40);
+}
+
+TEST_F(EntryFieldTest, ReadOnlyRefusesEditsButMoves) {
+  HWND hwnd = field(ES_READONLY, "1234");
+  int beeps = driver.beeps();
+  play(hwnd, "9<B><H><D>");
+  EXPECT_EQ(textOf(hwnd), "1234");
+  EXPECT_EQ(driver.beeps() - beeps, 3);
+  EXPECT_EQ(selection(hwnd), std::make_pair(0, 0));
+  play(hwnd, "<R><R>");
+  EXPECT_EQ(selection(hwnd), std::make_pair(2, 2));
+  // The program still sets its text.
+  WinSetWindowText(hwnd, "5678");
+  EXPECT_EQ(textOf(hwnd), "5678");
+}
+
+TEST_F(EntryFieldTest, TellsTheOwnerOfFocusAndChanges) {
+  HWND hwnd = field(0, "ab");
+  HWND other = create(WC_ENTRYFIELD, kField, "", 30, 5, 10, 43);
+  received().clear();
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  sendText(hwnd, "xy");
+  EXPECT_TRUE(LONGFROMMR(WinSendMsg(hwnd, EM_QUERYCHANGED, MPVOID, MPVOID)));
+  EXPECT_FALSE(LONGFROMMR(WinSendMsg(hwnd, EM_QUERYCHANGED, MPVOID, MPVOID)));
+  sendKey(hwnd, VK_LEFT);  // moving changes nothing
+  EXPECT_FALSE(LONGFROMMR(WinSendMsg(hwnd, EM_QUERYCHANGED, MPVOID, MPVOID)));
+  WinSetFocus(HWND_DESKTOP, other);
+  std::vector<USHORT> expected = {EN_SETFOCUS, EN_CHANGE, EN_CHANGE, EN_KILLFOCUS};
+  EXPECT_EQ(controlCodes(kFieldId), expected) << describe(received());
+  for (const Received& m : received())
+    if ((m.mp1 & 0xFFFF) == kFieldId) {
+      EXPECT_EQ(m.mp2, hwnd) << "mp2 is the field";
+    }
+}
+
+// What the field shows: one case per style and text, the field 10 columns wide at column 10.
+struct LookCase {
+  const char* what;
+  ULONG style;
+  const char* text;
+  const char* keys;  // played after the field has the focus
+  const char* shown;
+  int caretColumn;  // on the screen
+};
+
+TEST_F(EntryFieldTest, AlignmentMarginAndScrolling) {
+  const LookCase cases[] = {
+      {"left aligned, no margin", 0, "25.00", "<E>", "25.00     ", 15},
+      {"a margin on each side", ES_MARGIN, "25.00", "<E>", " 25.00    ", 16},
+      {"right aligned in the margin", ES_RIGHT | ES_MARGIN, "25.00", "<E>", "    25.00 ", 19},
+      {"right aligned, caret at the start", ES_RIGHT | ES_MARGIN, "25.00", "<H>", "    25.00 ", 14},
+      {"centred", ES_CENTER, "25.00", "<H>", "  25.00   ", 12},
+      {"wider than the field, caret at the end", ES_RIGHT | ES_MARGIN, "123456789012", "<E>",
+       " 56789012 ", 19},
+      {"wider than the field, Home shows the start", ES_RIGHT | ES_MARGIN, "123456789012", "<H>",
+       " 12345678 ", 11},
+      {"scrolls back as the caret moves left", ES_MARGIN, "123456789012", "<E><L><L><L><L><L>",
+       " 56789012 ", 14},
+      {"no margin: the caret at the end has a blank cell", 0, "123456789012", "<E>",
+       "456789012 ", 19},
+      {"read-only scrolls too", ES_READONLY | ES_RIGHT | ES_MARGIN, "12345678901", "<H><R>",
+       " 12345678 ", 12},
+      {"read-only at the end", ES_READONLY | ES_RIGHT | ES_MARGIN, "12345678901", "<E>",
+       " 45678901 ", 19},
+  };
+  for (const LookCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND hwnd = field(c.style, c.text);
+    play(hwnd, "<F>");
+    play(hwnd, c.keys);
+    driver.then([&] {
+      EXPECT_EQ(cells(10, 5, 10), c.shown);
+      pm::Caret caret = driver.caret();
+      EXPECT_TRUE(caret.visible);
+      EXPECT_EQ(caret.row, 5);
+      EXPECT_EQ(caret.column, c.caretColumn);
+    });
+    runScript();
+    WinDestroyWindow(hwnd);
+  }
+}
+
+TEST_F(EntryFieldTest, TypingScrollsTheText) {
+  HWND hwnd = field(ES_RIGHT | ES_MARGIN, "");
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  driver.type("123456789012").then([&] {
+    EXPECT_EQ(cells(10, 5, 10), " 56789012 ");
+    EXPECT_EQ(driver.caret().column, 19);
+  });
+  driver.key(VK_HOME).then([&] { EXPECT_EQ(cells(10, 5, 10), " 12345678 "); });
+  runScript();
+  EXPECT_EQ(textOf(hwnd), "123456789012");
+}
+
+TEST_F(EntryFieldTest, EveryByteShowsAsItsGlyph) {
+  HWND hwnd = field(0, "\x01\x1B\x7F\xDB");
+  driver.then([&] {
+    const pm::CellGrid& grid = driver.grid();
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(grid.at(10 + i, 5).ch, pm::cp437ToUnicode(static_cast<unsigned char>(
+                                           "\x01\x1B\x7F\xDB"[i])))
+          << "cell " << i;
+  });
+  runScript();
+  EXPECT_EQ(textOf(hwnd), "\x01\x1B\x7F\xDB");
+}
+
+TEST_F(EntryFieldTest, RolesShowFocusSelectionReadOnlyAndDisabled) {
+  HWND plain = create(WC_ENTRYFIELD, kField, "ab", 10, 2, 6, 1);
+  HWND focused = create(WC_ENTRYFIELD, kField, "abcd", 10, 4, 6, 2);
+  HWND readOnly = create(WC_ENTRYFIELD, kField | ES_READONLY, "ab", 10, 6, 6, 3);
+  HWND disabled = create(WC_ENTRYFIELD, kField | WS_DISABLED, "ab", 10, 8, 6, 4);
+  WinSetFocus(HWND_DESKTOP, focused);
+  sendKey(focused, VK_HOME);
+  sendKey(focused, VK_RIGHT, true);  // "a" selected
+  driver.then([&] {
+    const pm::CellGrid& grid = driver.grid();
+    EXPECT_EQ(grid.at(10, 2).role, pm::Role::Entry);
+    EXPECT_EQ(grid.at(10, 4).role, pm::Role::EntrySelection);
+    EXPECT_EQ(grid.at(11, 4).role, pm::Role::EntryFocus);
+    EXPECT_EQ(grid.at(15, 4).role, pm::Role::EntryFocus);
+    EXPECT_EQ(grid.at(10, 6).role, pm::Role::EntryReadOnly);
+    EXPECT_EQ(grid.at(10, 8).role, pm::Role::Disabled);
+  });
+  runScript();
+  (void)plain, (void)readOnly, (void)disabled;
+}
+
+TEST_F(EntryFieldTest, AClickPutsTheCaretAtTheCellAndFocuses) {
+  HWND hwnd = field(ES_MARGIN, "abcdef");
+  HWND other = create(WC_ENTRYFIELD, kField, "", 30, 5, 10, 43);
+  WinSetFocus(HWND_DESKTOP, other);
+  // Column 10 is the margin, "a" is at 11: column 14 is the boundary before "d".
+  driver.click(14, 5).then([&] {
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwnd);
+    EXPECT_EQ(selection(hwnd), std::make_pair(3, 3));
+  });
+  driver.click(19, 5).then([&] { EXPECT_EQ(selection(hwnd), std::make_pair(6, 6)); });
+  runScript();
+}
+
+}  // namespace
+}  // namespace controls_test
