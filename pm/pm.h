@@ -118,6 +118,23 @@ typedef struct _WNDPARAMS {
 #define WPM_TEXT 0x0001
 #define WPM_CCHTEXT 0x0008
 
+// Creation record: mp2 of WM_CREATE (mp1 is the pCtlData given to WinCreateWindow).
+typedef struct _CREATESTRUCT {
+  PVOID pPresParams;
+  PVOID pCtlData;
+  ULONG id;
+  HWND hwndInsertBehind;
+  HWND hwndOwner;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  ULONG flStyle;
+  PCSZ pszText;
+  PCSZ pszClass;
+  HWND hwndParent;
+} CREATESTRUCT, *PCREATESTRUCT;
+
 #define MAXNAMEL 60
 typedef struct _SWCNTRL {
   HWND hwnd;
@@ -198,6 +215,7 @@ typedef struct _SWCNTRL {
 #define WM_CHAR 0x007A
 #define WM_TRANSLATEACCEL 0x007B
 #define WM_MINMAXFRAME 0x0046
+#define WM_UPDATEFRAME 0x0042  // a frame control was added or removed: lay the frame out again
 #define WM_USER 0x1000
 
 // Help Manager messages
@@ -468,6 +486,24 @@ typedef struct _FRAMECDATA {
 #define MM_ENDMENUMODE 0x0187
 #define MM_STARTMENUMODE 0x0186
 
+#define MM_SETITEMTEXT 0x018E
+#define MM_QUERYITEMTEXT 0x018F
+
+// Menu window styles: an action bar lies in one row; a title button menu shows its items'
+// texts without padding (the system menu and min/max buttons); any other menu is vertical.
+#define MS_ACTIONBAR 0x0010
+#define MS_TITLEBUTTON 0x0020
+
+// One menu item as MM_QUERYITEM answers it (mp1: id and whether to search submenus).
+typedef struct _MENUITEM {
+  SHORT iPosition;
+  USHORT afStyle;
+  USHORT afAttribute;
+  USHORT id;
+  HWND hwndSubMenu;
+  ULONG hItem;
+} MENUITEM, *PMENUITEM;
+
 #define MIT_END ((USHORT)0xFFFF)
 #define MIT_NONE ((USHORT)0xFFFF)
 
@@ -694,6 +730,9 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
 HWND WinQueryCapture(HWND hwndDesktop);
 
+// Replaces a window's procedure and returns the one it had (QWP_PFNWP does the same).
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us);
 ULONG WinQueryWindowULong(HWND hwnd, LONG index);
@@ -733,6 +772,12 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
 // Task list
 HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl);
 ULONG WinRemoveSwitchEntry(HSWITCH hsw);
+// The entry as the task list holds it (its title filled in from the window when it was given
+// empty); 0 when the handle is not in the list.
+ULONG WinQuerySwitchEntry(HSWITCH hsw, PSWCNTRL pswctl);
+ULONG WinChangeSwitchEntry(HSWITCH hsw, PSWCNTRL pswctl);
+// The task list's entry for a window, 0 when it has none.
+HSWITCH WinQuerySwitchHandle(HWND hwnd, ULONG idProcess);
 
 // Help Manager
 HWND WinCreateHelpInstance(HAB hab, PHELPINIT phinitHMInitStructure);

@@ -129,6 +129,9 @@ class Backend {
   virtual int rows() const = 0;
   // Shows the grid; a backend sends only what changed since the last present.
   virtual void present(const CellGrid& grid, const Caret& caret) = 0;
+  // Forgets what the screen shows, so that the next present sends every cell (Ctrl+L, or a
+  // screen spoiled by another program).
+  virtual void forgetScreen() {}
   // Waits up to timeoutMs (-1: no limit) for the next event; false when none came.
   virtual bool waitEvent(InputEvent& event, int timeoutMs) = 0;
   virtual void beep() = 0;

@@ -1,0 +1,107 @@
+// core_state.h: the core's own records (windows, classes, the queue, focus) shared by the
+// files of pm/core. Nothing outside pm/core includes it; others use window_system.h.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pm/backend/backend.h"
+#include "pm/core/window_system.h"
+#include "pm/pm.h"
+
+namespace pm::core {
+
+struct WindowClass {
+  std::string name;
+  PFNWP procedure = nullptr;
+  ULONG style = 0;
+  ULONG cbWindowData = 0;
+};
+
+struct Window {
+  HWND handle = 0;
+  Window* parent = nullptr;
+  std::vector<Window*> children;  // z-order, bottom (painted first) to top
+  HWND owner = 0;
+  const WindowClass* windowClass = nullptr;
+  PFNWP procedure = nullptr;
+  ULONG style = 0;
+  USHORT id = 0;
+  LONG x = 0, y = 0, cx = 0, cy = 0;  // pixels, relative to the parent
+  std::string text;
+  std::vector<unsigned char> words;
+  HWND savedFocus = 0;  // a top-level window: the focus to give back on activation
+  bool destroying = false;
+};
+
+struct Core {
+  bool initialized = false;
+  Backend* backend = nullptr;
+  std::unique_ptr<Backend> ownedBackend;  // the terminal backend WinInitialize made
+
+  // Handles: slot index in the low 16 bits, a generation in the high 16, so a handle of a
+  // destroyed window is refused even when its slot is used again.
+  struct Slot {
+    std::unique_ptr<Window> window;
+    uint16_t generation = 0;
+  };
+  std::vector<Slot> slots{1};  // slot 0 is never used
+  std::vector<size_t> freeSlots;
+  Window desktop;
+  Window objectRoot;
+
+  std::map<std::string, std::unique_ptr<WindowClass>> classes;
+  std::deque<QMSG> queue;
+  bool queueCreated = false;
+  ULONG time = 0;
+
+  HWND focus = 0;
+  HWND active = 0;
+  HWND capture = 0;
+
+  // Double clicks: the last button press.
+  int lastDownButton = 0;
+  int lastDownColumn = -1;
+  int lastDownRow = -1;
+  uint64_t lastDownTime = 0;
+
+  CellGrid grid;
+  bool fullRedraw = false;
+  bool composing = false;
+  std::vector<DestroyHook> destroyHooks;
+  int caretColumn = -1, caretRow = -1;  // terminal cell asked for by the focus window
+  HWND caretWindow = 0;
+};
+
+Core& state();
+Window* lookup(HWND hwnd);  // nullptr for an invalid handle; the desktop for HWND_DESKTOP
+HWND allocateHandle(std::unique_ptr<Window> window);
+void freeHandle(HWND hwnd);
+void resetState();
+
+// Desktop size in pixels, from the backend.
+LONG desktopWidth();
+LONG desktopHeight();
+
+// Send without the validity check (the caller has looked the window up).
+MRESULT send(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2);
+void post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Screen cells of a window in desktop cells, rows counted from the bottom.
+struct DesktopCells {
+  LONG left = 0, bottom = 0, right = 0, top = 0;
+};
+DesktopCells desktopCellsOf(const Window* w);
+
+// Painting and input (paint.cpp, input.cpp).
+void composeAndPresent();
+void handleInput(const InputEvent& event);
+// Focus and activation bookkeeping when a window goes away or is hidden (focus.cpp).
+void windowLeaving(Window* w);
+void keepOnScreen(Window* w);
+bool isDescendant(const Window* w, const Window* ancestor);
+
+}  // namespace pm::core

@@ -1,0 +1,192 @@
+// input.cpp: backend events become messages. Keys become WM_CHAR for the focus window with
+// PM's flags; mouse events go to the window under the pointer (or the capture) in its own
+// coordinates; resize and close reach the desktop and the frames.
+#include "pm/core/core_state.h"
+#include "pm/core/painter.h"
+#include "pm/core/units.h"
+
+using namespace pm::core;
+
+namespace {
+
+constexpr uint64_t kDoubleClickMs = 500;
+
+// PC keyboard scan codes, for KC_SCANCODE; programs rarely look at them.
+UCHAR scanCodeOf(USHORT vk, UCHAR ch) {
+  switch (vk) {
+    case VK_ESC: return 0x01;
+    case VK_BACKSPACE: return 0x0E;
+    case VK_TAB: case VK_BACKTAB: return 0x0F;
+    case VK_NEWLINE: return 0x1C;
+    case VK_ENTER: return 0x5A;
+    case VK_SPACE: return 0x39;
+    case VK_HOME: return 0x60;
+    case VK_UP: return 0x61;
+    case VK_PAGEUP: return 0x62;
+    case VK_LEFT: return 0x63;
+    case VK_RIGHT: return 0x64;
+    case VK_END: return 0x65;
+    case VK_DOWN: return 0x66;
+    case VK_PAGEDOWN: return 0x67;
+    case VK_INSERT: return 0x68;
+    case VK_DELETE: return 0x69;
+    default: break;
+  }
+  if (vk >= VK_F1 && vk <= VK_F10) return static_cast<UCHAR>(0x3B + (vk - VK_F1));
+  if (vk == VK_F11) return 0x57;
+  if (vk == VK_F12) return 0x58;
+  static const char* const rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "zxcvbnm,./"};
+  static const UCHAR starts[] = {0x02, 0x10, 0x1E, 0x2C};
+  const char lower = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  for (int r = 0; r < 4; ++r)
+    for (int i = 0; rows[r][i]; ++i)
+      if (rows[r][i] == lower) return static_cast<UCHAR>(starts[r] + i);
+  return 0;
+}
+
+// Keys that are characters too carry both, as in PM (Space, Enter, Tab, Backspace, Esc).
+void completeKey(USHORT& vk, UCHAR& ch, bool& hasChar) {
+  if (!vk && hasChar) {
+    switch (ch) {
+      case ' ': vk = VK_SPACE; break;
+      case '\r': case '\n': vk = VK_NEWLINE; ch = '\r'; break;
+      case '\t': vk = VK_TAB; break;
+      case 0x08: case 0x7F: vk = VK_BACKSPACE; ch = 0x08; break;
+      case 0x1B: vk = VK_ESC; break;
+      default: break;
+    }
+  } else if (vk && !hasChar) {
+    hasChar = true;
+    switch (vk) {
+      case VK_SPACE: ch = ' '; break;
+      case VK_NEWLINE: case VK_ENTER: ch = '\r'; break;
+      case VK_TAB: case VK_BACKTAB: ch = '\t'; break;
+      case VK_BACKSPACE: ch = 0x08; break;
+      case VK_ESC: ch = 0x1B; break;
+      default: hasChar = false; break;
+    }
+  }
+}
+
+void handleKey(const pm::KeyInput& key) {
+  Core& c = state();
+  USHORT vk = key.vk;
+  UCHAR ch = 0;
+  bool hasChar = false;
+  if (key.ch) {
+    const int byte = pm::unicodeToCp437(key.ch);
+    if (byte < 0) {  // only single-byte characters of code page 437 are taken
+      if (c.backend) c.backend->beep();
+      return;
+    }
+    ch = static_cast<UCHAR>(byte);
+    hasChar = true;
+  }
+  completeKey(vk, ch, hasChar);
+  if (vk == VK_TAB && key.shift) vk = VK_BACKTAB;
+  USHORT flags = KC_SCANCODE;
+  if (vk) flags |= KC_VIRTUALKEY;
+  if (hasChar) flags |= KC_CHAR;
+  if (key.shift) flags |= KC_SHIFT;
+  if (key.ctrl) flags |= KC_CTRL;
+  if (key.alt) flags |= KC_ALT;
+  HWND target = WinQueryFocus(HWND_DESKTOP);
+  if (!target) target = WinQueryActiveWindow(HWND_DESKTOP);
+  if (!target) return;
+  const ULONG mp1 = flags | (1u << 16) | (static_cast<ULONG>(scanCodeOf(vk, ch)) << 24);
+  post(target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(hasChar ? ch : 0, vk));
+}
+
+void handleMouse(const pm::MouseInput& m, uint64_t timeMs) {
+  Core& c = state();
+  HWND target = WinQueryCapture(HWND_DESKTOP);
+  const bool captured = target != 0;
+  if (!target) target = windowAtCell(m.column, m.row);
+  if (!target) return;
+  if (m.action == pm::MouseAction::Down && !captured && !isEffectivelyEnabled(target)) {
+    if (c.backend) c.backend->beep();  // a click on a disabled window (such as a modal owner)
+    return;
+  }
+  if (m.button == 3) return;  // PM's button 3 has no use here
+  const CellRect cells = windowCells(target);
+  const LONG x = (m.column - cells.column) * pm::kCellWidth + pm::kCellWidth / 2;
+  const LONG y = (cells.row + cells.height - 1 - m.row) * pm::kCellHeight + pm::kCellHeight / 2;
+  ULONG msg = WM_MOUSEMOVE;
+  if (m.action == pm::MouseAction::Down) {
+    const bool dbl = m.button == c.lastDownButton && m.column == c.lastDownColumn &&
+                     m.row == c.lastDownRow && timeMs - c.lastDownTime <= kDoubleClickMs;
+    if (dbl) {
+      msg = m.button == 1 ? WM_BUTTON1DBLCLK : WM_BUTTON2DBLCLK;
+      c.lastDownButton = 0;  // a third press starts over
+    } else {
+      msg = m.button == 1 ? WM_BUTTON1DOWN : WM_BUTTON2DOWN;
+      c.lastDownButton = m.button;
+      c.lastDownColumn = m.column;
+      c.lastDownRow = m.row;
+      c.lastDownTime = timeMs;
+    }
+    const HWND top = topLevelOf(target);
+    if (!captured && top && top != WinQueryActiveWindow(HWND_DESKTOP))
+      WinSetActiveWindow(HWND_DESKTOP, top);
+  } else if (m.action == pm::MouseAction::Up) {
+    if (m.button != 1 && m.button != 2) return;
+    msg = m.button == 1 ? WM_BUTTON1UP : WM_BUTTON2UP;
+  }
+  if (m.action != pm::MouseAction::Move && m.button != 1 && m.button != 2) return;
+  if (!lookup(target)) return;
+  post(target, msg, MPFROM2SHORT(x, y), MPFROM2SHORT(0, KC_NONE));
+}
+
+void handleResize() {
+  Core& c = state();
+  std::vector<HWND> tops;
+  for (Window* w : c.desktop.children) tops.push_back(w->handle);
+  for (HWND h : tops)
+    if (Window* w = lookup(h)) {
+      const LONG x = w->x, y = w->y;
+      keepOnScreen(w);
+      if ((w->x != x || w->y != y) && w->windowClass && (w->windowClass->style & CS_MOVENOTIFY))
+        send(w, WM_MOVE, MPVOID, MPVOID);
+    }
+  requestRedraw(true);
+}
+
+// The desktop is being closed: every frame is asked to close, through its client when it has
+// one, as the frame's own Close would.
+void handleClose() {
+  Core& c = state();
+  std::vector<HWND> tops;
+  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it)
+    tops.push_back((*it)->handle);
+  for (HWND h : tops) {
+    if (!isFrameWindow(h)) continue;
+    const HWND client = WinWindowFromID(h, FID_CLIENT);
+    post(client ? client : h, WM_CLOSE, MPVOID, MPVOID);
+  }
+}
+
+}  // namespace
+
+namespace pm::core {
+
+void handleInput(const InputEvent& event) {
+  switch (event.kind) {
+    case InputKind::Key:
+      handleKey(event.key);
+      break;
+    case InputKind::Mouse:
+      handleMouse(event.mouse, event.timeMs);
+      break;
+    case InputKind::Resize:
+      handleResize();
+      break;
+    case InputKind::Close:
+      handleClose();
+      break;
+    case InputKind::Redraw:
+      requestRedraw(true);
+      break;
+  }
+}
+
+}  // namespace pm::core

@@ -1,0 +1,192 @@
+// window_pos.cpp: sizes, positions, z-order and visibility (WinSetWindowPos and friends),
+// the mapping of windows to screen cells, and keeping top-level windows on the desktop.
+#include <algorithm>
+
+#include "pm/core/core_state.h"
+#include "pm/core/units.h"
+
+using namespace pm::core;
+
+namespace pm::core {
+
+DesktopCells desktopCellsOf(const Window* w) {
+  Core& c = state();
+  if (w == &c.desktop || !w)
+    return {0, 0, c.backend ? c.backend->columns() : 0, c.backend ? c.backend->rows() : 0};
+  DesktopCells origin = w->parent ? desktopCellsOf(w->parent) : DesktopCells{};
+  return {origin.left + cellEdgeX(w->x), origin.bottom + cellEdgeY(w->y),
+          origin.left + cellEdgeX(w->x + w->cx), origin.bottom + cellEdgeY(w->y + w->cy)};
+}
+
+CellRect windowCells(HWND hwnd) {
+  Window* w = lookup(hwnd);
+  if (!w) return {};
+  const DesktopCells d = desktopCellsOf(w);
+  const int rows = desktopRows();
+  return {static_cast<int>(d.left), rows - static_cast<int>(d.top),
+          static_cast<int>(std::max<LONG>(0, d.right - d.left)),
+          static_cast<int>(std::max<LONG>(0, d.top - d.bottom))};
+}
+
+int desktopColumns() { return state().backend ? state().backend->columns() : 0; }
+int desktopRows() { return state().backend ? state().backend->rows() : 0; }
+
+namespace {
+HWND hitTest(Window* w, int column, int row, const CellRect& clip) {
+  if (!(w->style & WS_VISIBLE) || w->destroying) return 0;
+  const CellRect r = windowCells(w->handle);
+  if (!r.contains(column, row) || !clip.contains(column, row)) return 0;
+  const int left = std::max(r.column, clip.column), top = std::max(r.row, clip.row);
+  const int right = std::min(r.column + r.width, clip.column + clip.width);
+  const int bottom = std::min(r.row + r.height, clip.row + clip.height);
+  const CellRect inner{left, top, right - left, bottom - top};
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+    if (HWND hit = hitTest(*it, column, row, inner)) return hit;
+  return w->handle;
+}
+}  // namespace
+
+HWND windowAtCell(int column, int row) {
+  Core& c = state();
+  const CellRect screen{0, 0, desktopColumns(), desktopRows()};
+  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it)
+    if (HWND hit = hitTest(*it, column, row, screen)) return hit;
+  return 0;
+}
+
+// A top-level window that would stick out past an edge is moved inside; in a dimension where
+// it is larger than the desktop it keeps its position (what is off screen is clipped).
+void keepOnScreen(Window* w) {
+  const LONG width = desktopWidth(), height = desktopHeight();
+  if (w->cx <= width) w->x = std::clamp<LONG>(w->x, 0, width - w->cx);
+  if (w->cy <= height) w->y = std::clamp<LONG>(w->y, 0, height - w->cy);
+}
+
+}  // namespace pm::core
+
+namespace {
+
+void setVisible(Window* w, bool show) {
+  const bool visible = (w->style & WS_VISIBLE) != 0;
+  if (visible == show) return;
+  if (show) {
+    w->style |= WS_VISIBLE;
+  } else {
+    w->style &= ~WS_VISIBLE;
+    windowLeaving(w);
+  }
+  send(w, WM_SHOW, MPFROMSHORT(show ? TRUE : FALSE), MPVOID);
+  requestRedraw();
+}
+
+}  // namespace
+
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+  Core& c = state();
+  Window* w = lookup(hwnd);
+  if (!w || w == &c.desktop || w == &c.objectRoot) return FALSE;
+  SWP swp{fl, cy, cx, y, x, hwndInsertBehind, hwnd};
+
+  // Minimize, maximize and restore only record the state; the frame decides what they look
+  // like, and may change the SWP it is given (for example to a new size and position).
+  if (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
+    if (fl & SWP_MINIMIZE) w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
+    else if (fl & SWP_MAXIMIZE) w->style = (w->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
+    else w->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+    send(w, WM_MINMAXFRAME, MPFROMP(&swp), MPVOID);
+    if (!(w = lookup(hwnd))) return FALSE;
+  }
+  if (!(swp.fl & SWP_NOADJUST) && (swp.fl & (SWP_SIZE | SWP_MOVE))) {
+    send(w, WM_ADJUSTWINDOWPOS, MPFROMP(&swp), MPVOID);
+    if (!(w = lookup(hwnd))) return FALSE;
+  }
+  const ULONG f = swp.fl;
+  const LONG oldCx = w->cx, oldCy = w->cy, oldX = w->x, oldY = w->y;
+  if (f & SWP_SIZE) {
+    w->cx = std::max<LONG>(0, swp.cx);
+    w->cy = std::max<LONG>(0, swp.cy);
+  }
+  if (f & SWP_MOVE) {
+    w->x = swp.x;
+    w->y = swp.y;
+  }
+  if (w->parent == &c.desktop && (f & (SWP_SIZE | SWP_MOVE))) keepOnScreen(w);
+  if (f & SWP_ZORDER) {
+    Window* parent = w->parent;
+    HWND behind = swp.hwndInsertBehind;
+    if (parent && behind != hwnd) {
+      auto& list = parent->children;
+      list.erase(std::find(list.begin(), list.end(), w));
+      auto pos = list.end();
+      if (behind == HWND_BOTTOM) pos = list.begin();
+      else if (behind != HWND_TOP)
+        for (auto it = list.begin(); it != list.end(); ++it)
+          if ((*it)->handle == behind) pos = it;
+      list.insert(pos, w);
+    }
+  }
+  if (w->cx != oldCx || w->cy != oldCy)
+    send(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
+  if ((w = lookup(hwnd)) && (w->x != oldX || w->y != oldY) && w->windowClass &&
+      (w->windowClass->style & CS_MOVENOTIFY))
+    send(w, WM_MOVE, MPVOID, MPVOID);
+  if (!(w = lookup(hwnd))) return FALSE;
+  if (f & SWP_SHOW) setVisible(w, true);
+  if ((w = lookup(hwnd)) && (f & SWP_HIDE)) setVisible(w, false);
+  if ((w = lookup(hwnd)) && (f & SWP_ACTIVATE)) WinSetActiveWindow(HWND_DESKTOP, hwnd);
+  if ((w = lookup(hwnd)) && (f & SWP_DEACTIVATE) && topLevelOf(hwnd) == c.active) {
+    Window* top = lookup(topLevelOf(hwnd));
+    if (top) windowLeaving(top);
+  }
+  requestRedraw();
+  return lookup(hwnd) ? TRUE : FALSE;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  Window* w = lookup(hwnd);
+  if (!w || !pswp) return FALSE;
+  if (w == &state().desktop) {
+    *pswp = SWP{0, desktopHeight(), desktopWidth(), 0, 0, 0, hwnd};
+    return TRUE;
+  }
+  ULONG fl = 0;
+  if (w->style & WS_MINIMIZED) fl |= SWP_MINIMIZE;
+  if (w->style & WS_MAXIMIZED) fl |= SWP_MAXIMIZE;
+  fl |= (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
+  *pswp = SWP{fl, w->cy, w->cx, w->y, w->x, WinQueryWindow(hwnd, QW_NEXT), hwnd};
+  return TRUE;
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
+  Window* w = lookup(hwnd);
+  if (!w || !prclDest) return FALSE;
+  if (w == &state().desktop) *prclDest = RECTL{0, 0, desktopWidth(), desktopHeight()};
+  else *prclDest = RECTL{0, 0, w->cx, w->cy};
+  return TRUE;
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+  return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
+}
+
+BOOL WinIsWindowVisible(HWND hwnd) { return isEffectivelyVisible(hwnd) ? TRUE : FALSE; }
+
+BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
+  Window* from = lookup(hwndFrom);
+  Window* to = lookup(hwndTo);
+  if (!from || !to || (!prgptl && cwpt > 0)) return FALSE;
+  auto origin = [](const Window* w) {
+    POINTL p{0, 0};
+    for (; w && w->parent; w = w->parent) {
+      p.x += w->x;
+      p.y += w->y;
+    }
+    return p;
+  };
+  const POINTL a = origin(from), b = origin(to);
+  for (LONG i = 0; i < cwpt; ++i) {
+    prgptl[i].x += a.x - b.x;
+    prgptl[i].y += a.y - b.y;
+  }
+  return TRUE;
+}

@@ -1,0 +1,55 @@
+// window_system.h: what the core offers the platform's own classes (frames, menus, controls,
+// the help window, the dialog manager) beyond pm.h: window cells, hit tests, class
+// procedures, the stored window text, redraw requests and destroy notifications.
+#pragma once
+
+#include <string_view>
+
+#include "pm/pm.h"
+
+namespace pm::core {
+
+// A window's cells on the screen, in terminal coordinates (row 0 at the top), not clipped.
+struct CellRect {
+  int column = 0;
+  int row = 0;
+  int width = 0;
+  int height = 0;
+  bool contains(int c, int r) const {
+    return c >= column && r >= row && c < column + width && r < row + height;
+  }
+};
+CellRect windowCells(HWND hwnd);
+int desktopColumns();
+int desktopRows();
+
+// The topmost visible window at a terminal cell (the deepest child), or 0 for the desktop.
+HWND windowAtCell(int column, int row);
+
+// The child of the desktop (or of the object window) that contains hwnd; hwnd itself for a
+// top-level window; 0 for the desktop or an invalid handle.
+HWND topLevelOf(HWND hwnd);
+// True for a window of class WC_FRAME (standard frames and dialogs; see pm/dialog for which
+// frames are dialogs).
+bool isFrameWindow(HWND hwnd);
+// The class name a window was created with, or "" for an invalid handle.
+std::string_view classNameOf(HWND hwnd);
+// The window procedure registered for a class, or nullptr.
+PFNWP classProcedure(PCSZ className);
+// The text the core keeps for the window (what WinDefWindowProc answers to
+// WM_QUERYWINDOWPARAMS); a class that keeps its own text answers the message itself.
+std::string_view storedText(HWND hwnd);
+// Enabled and visible itself and all its ancestors: what mouse input and dialog navigation
+// may reach.
+bool isEffectivelyEnabled(HWND hwnd);
+bool isEffectivelyVisible(HWND hwnd);
+
+// The screen is composed again before the program next waits for input; full sends every
+// cell to the terminal again (Ctrl+L, a backend's Redraw).
+void requestRedraw(bool full = false);
+
+// Called with each window about to be freed, after its WM_DESTROY (and its children's).
+using DestroyHook = void (*)(HWND hwnd);
+void addDestroyHook(DestroyHook hook);
+
+}  // namespace pm::core

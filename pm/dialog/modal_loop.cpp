@@ -1,0 +1,43 @@
+// modal_loop.cpp: the one modal loop of WinProcessDlg, WinMessageBox, menus and the help
+// window. It disables the owner (and the owner's top-level window) while it runs, runs the
+// dialog keyboard before a key reaches a control, and passes WM_QUIT on to the loop outside.
+#include <vector>
+
+#include "pm/core/window_system.h"
+#include "pm/dialog/dialog_internal.h"
+#include "pm/dialog/modal_loop.h"
+
+namespace pm {
+
+void runModalLoop(HWND window, HWND owner, const bool& done, bool* quitSeen) {
+  std::vector<HWND> disabled;
+  auto disable = [&disabled](HWND h) {
+    if (!h || h == HWND_DESKTOP || !WinIsWindow(0, h) || !WinIsWindowEnabled(h)) return;
+    WinEnableWindow(h, FALSE);
+    disabled.push_back(h);
+  };
+  disable(owner);
+  disable(core::topLevelOf(owner));
+
+  QMSG qmsg{};
+  while (!done) {
+    if (!WinGetMsg(0, &qmsg, NULLHANDLE, 0, 0)) {
+      if (quitSeen) *quitSeen = true;
+      WinPostMsg(qmsg.hwnd, WM_QUIT, qmsg.mp1, qmsg.mp2);
+      break;
+    }
+    if (qmsg.msg == WM_CHAR && dialog::dialogKeyFilter(qmsg)) continue;
+    WinDispatchMsg(0, &qmsg);
+  }
+
+  for (auto it = disabled.rbegin(); it != disabled.rend(); ++it)
+    if (WinIsWindow(0, *it)) WinEnableWindow(*it, TRUE);
+  // The owner's window takes the activation back from the modal window.
+  const HWND ownerTop = core::topLevelOf(owner);
+  const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+  if (ownerTop && WinIsWindowVisible(ownerTop) &&
+      (!active || active == core::topLevelOf(window) || !WinIsWindowVisible(active)))
+    WinSetActiveWindow(HWND_DESKTOP, ownerTop);
+}
+
+}  // namespace pm

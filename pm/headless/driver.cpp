@@ -1,0 +1,268 @@
+// driver.cpp: the headless backend (a cell grid in memory, scripted events with synthetic
+// time stamps, beeps and the title recorded) and the Driver that scripts it for tests.
+#include "pm/headless/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "pm/dialog/message_box_log.h"
+
+namespace pm::headless {
+
+namespace {
+
+std::string toUtf8(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
+std::u32string fromUtf8(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    char32_t ch = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
+    ++i;
+    for (; extra > 0 && i < s.size(); --extra, ++i) ch = (ch << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    out += ch;
+  }
+  return out;
+}
+
+// Steps are this far apart in time, so that two separate clicks never make a double click.
+constexpr uint64_t kStepMs = 1000;
+constexpr uint64_t kDoubleClickGapMs = 50;
+constexpr int kStarvedWaitLimit = 10000;
+
+}  // namespace
+
+struct Driver::Impl final : Backend {
+  int columns_ = 80;
+  int rows_ = 24;
+  CellGrid screen;
+  Caret caret_;
+  std::deque<InputEvent> events;
+  std::deque<std::function<void()>> steps;
+  size_t stepsRun = 0;
+  uint64_t clock = kStepMs;
+  int beeps = 0;
+  std::string title;
+  bool starved = false;
+  std::string starvedWhere;
+  int starvedWaits = 0;
+  std::vector<MessageBoxRecord> boxes;
+
+  int columns() const override { return columns_; }
+  int rows() const override { return rows_; }
+  void present(const CellGrid& grid, const Caret& caret) override {
+    screen = grid;
+    caret_ = caret;
+  }
+  // Runs the next step when no event is pending; a step that made no event (a check) returns
+  // without one, so that what it posted is handled before the next step runs.
+  bool waitEvent(InputEvent& event, int) override {
+    if (events.empty()) {
+      if (steps.empty()) {
+        starve();
+        return false;
+      }
+      auto step = std::move(steps.front());
+      steps.pop_front();
+      ++stepsRun;
+      clock += kStepMs;
+      step();
+      if (events.empty()) return false;
+    }
+    event = events.front();
+    events.pop_front();
+    return true;
+  }
+  void beep() override { ++beeps; }
+  void setTitle(std::string_view t) override { title = std::string(t); }
+  void shutdown() override {}
+
+  std::string rowText(int r) const {
+    std::string out;
+    if (r < 0 || r >= screen.rows()) return out;
+    for (int c = 0; c < screen.columns(); ++c) out += toUtf8(screen.at(c, r).ch);
+    return out;
+  }
+  std::string screenText() const {
+    std::string out;
+    for (int r = 0; r < screen.rows(); ++r) {
+      if (r) out += '\n';
+      out += rowText(r);
+    }
+    return out;
+  }
+
+  void starve() {
+    if (!starved) {
+      starved = true;
+      starvedWhere = "the program waited for input after step " + std::to_string(stepsRun) +
+                     ", the last of the script; the screen was:\n" + screenText();
+      std::fprintf(stderr, "headless driver: %s\n", starvedWhere.c_str());
+    }
+    if (++starvedWaits > kStarvedWaitLimit) {
+      std::fprintf(stderr, "headless driver: the program keeps waiting after WM_QUIT; giving up\n");
+      std::abort();
+    }
+    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+  }
+
+  void addStep(std::function<void()> step) { steps.push_back(std::move(step)); }
+  void addEvents(std::vector<InputEvent> list) {
+    addStep([this, list]() mutable {
+      uint64_t t = clock;
+      for (InputEvent& e : list) {
+        e.timeMs = t;
+        t += kDoubleClickGapMs;
+        events.push_back(e);
+      }
+    });
+  }
+  static InputEvent keyEvent(USHORT vk, char32_t ch, bool shift, bool ctrl, bool alt) {
+    InputEvent e;
+    e.kind = InputKind::Key;
+    e.key = KeyInput{vk, ch, shift, ctrl, alt};
+    return e;
+  }
+  static InputEvent mouseEvent(MouseAction action, int column, int row, int button) {
+    InputEvent e;
+    e.kind = InputKind::Mouse;
+    e.mouse = MouseInput{column, row, button, action};
+    return e;
+  }
+};
+
+Driver::Driver(int columns, int rows) : impl_(std::make_unique<Impl>()) {
+  impl_->columns_ = columns;
+  impl_->rows_ = rows;
+  impl_->screen.resize(columns, rows);
+  installBackend(impl_.get());
+  Impl* impl = impl_.get();
+  dialog::setMessageBoxListener([impl](const MessageBoxRecord& r) { impl->boxes.push_back(r); });
+}
+
+Driver::~Driver() {
+  dialog::setMessageBoxListener(nullptr);
+  installBackend(nullptr);
+}
+
+Driver& Driver::type(std::string_view utf8) {
+  for (char32_t ch : fromUtf8(utf8))
+    impl_->addEvents({Impl::keyEvent(ch == '\n' ? VK_NEWLINE : 0, ch == '\n' ? U'\r' : ch, false, false, false)});
+  return *this;
+}
+
+Driver& Driver::key(USHORT vk, bool shift, bool ctrl, bool alt) {
+  impl_->addEvents({Impl::keyEvent(vk, 0, shift, ctrl, alt)});
+  return *this;
+}
+
+Driver& Driver::alt(char letter) {
+  impl_->addEvents({Impl::keyEvent(0, static_cast<unsigned char>(letter), false, false, true)});
+  return *this;
+}
+
+Driver& Driver::ctrl(char letter) {
+  impl_->addEvents({Impl::keyEvent(0, static_cast<unsigned char>(letter), false, true, false)});
+  return *this;
+}
+
+Driver& Driver::click(int column, int row, int button) {
+  impl_->addEvents({Impl::mouseEvent(MouseAction::Down, column, row, button),
+                    Impl::mouseEvent(MouseAction::Up, column, row, button)});
+  return *this;
+}
+
+Driver& Driver::doubleClick(int column, int row, int button) {
+  impl_->addEvents({Impl::mouseEvent(MouseAction::Down, column, row, button),
+                    Impl::mouseEvent(MouseAction::Up, column, row, button),
+                    Impl::mouseEvent(MouseAction::Down, column, row, button),
+                    Impl::mouseEvent(MouseAction::Up, column, row, button)});
+  return *this;
+}
+
+Driver& Driver::mouse(MouseAction action, int column, int row, int button) {
+  impl_->addEvents({Impl::mouseEvent(action, column, row, button)});
+  return *this;
+}
+
+Driver& Driver::resize(int columns, int rows) {
+  Impl* impl = impl_.get();
+  impl->addStep([impl, columns, rows] {
+    impl->columns_ = columns;
+    impl->rows_ = rows;
+    InputEvent e;
+    e.kind = InputKind::Resize;
+    e.columns = columns;
+    e.rows = rows;
+    e.timeMs = impl->clock;
+    impl->events.push_back(e);
+  });
+  return *this;
+}
+
+Driver& Driver::closeDesktop() {
+  Impl* impl = impl_.get();
+  impl->addStep([impl] {
+    InputEvent e;
+    e.kind = InputKind::Close;
+    e.timeMs = impl->clock;
+    impl->events.push_back(e);
+  });
+  return *this;
+}
+
+Driver& Driver::then(std::function<void()> step) {
+  impl_->addStep(std::move(step));
+  return *this;
+}
+
+std::string Driver::row(int r) const { return impl_->rowText(r); }
+std::string Driver::screen() const { return impl_->screenText(); }
+const CellGrid& Driver::grid() const { return impl_->screen; }
+Caret Driver::caret() const { return impl_->caret_; }
+
+bool Driver::find(std::string_view utf8, int* column, int* row) const {
+  const std::u32string needle = fromUtf8(utf8);
+  if (needle.empty()) return false;
+  const CellGrid& g = impl_->screen;
+  for (int r = 0; r < g.rows(); ++r) {
+    std::u32string line;
+    for (int c = 0; c < g.columns(); ++c) line += g.at(c, r).ch;
+    const size_t at = line.find(needle);
+    if (at != std::u32string::npos) {
+      if (column) *column = static_cast<int>(at);
+      if (row) *row = r;
+      return true;
+    }
+  }
+  return false;
+}
+
+const std::vector<MessageBoxRecord>& Driver::messageBoxes() const { return impl_->boxes; }
+int Driver::beeps() const { return impl_->beeps; }
+std::string Driver::title() const { return impl_->title; }
+bool Driver::starved() const { return impl_->starved; }
+std::string Driver::starvedWhere() const { return impl_->starvedWhere; }
+size_t Driver::pendingSteps() const { return impl_->steps.size() + impl_->events.size(); }
+
+}  // namespace pm::headless
