@@ -1,11 +1,11 @@
 // help_table.cpp: reads help tables in their stored layout, 16-bit words. A table entry is
-// four words (window id, the subtable's resource id as 0xFFFF0000 | id, low word first, and
-// the extended-help panel), a 0 window id ends the table; a subtable starts with its entry
-// size in words (at least 2: item id, panel, then words this platform ignores), and a 0 item
-// id ends it. Every read is bounded by the resource's size.
+// four words: window id, the subtable's resource id as 0xFFFF0000 | id (low word first; both
+// words 0 for no subtable) and the extended-help panel; a 0 window id ends the table. A
+// subtable starts with its entry size in words (at least 2: item id, panel, then words this
+// platform ignores), and a 0 item id ends it. Every read is bounded by the resource's size.
 #include "pm/help/help_table.h"
 
-#include "pm/pm.h"
+#include "pm/core/resources.h"
 
 namespace pm::help {
 namespace {
@@ -16,14 +16,10 @@ struct Words {
 };
 
 bool findWords(ULONG type, uint16_t id, Words& words) {
-  for (const PMRESOURCE* resource = pmModuleResources; resource->type != 0; ++resource) {
-    if (resource->type == type && resource->id == id) {
-      if (!resource->data) return false;
-      words = Words{static_cast<const USHORT*>(resource->data), resource->cb / sizeof(USHORT)};
-      return true;
-    }
-  }
-  return false;
+  const PMRESOURCE* resource = core::findResource(NULLHANDLE, type, id);
+  if (!resource || !resource->data) return false;
+  words = Words{static_cast<const USHORT*>(resource->data), resource->cb / sizeof(USHORT)};
+  return true;
 }
 
 bool loadSubtable(uint16_t id, HelpTableEntry& entry, std::string& why) {
@@ -82,14 +78,15 @@ bool loadHelpTable(uint16_t id, HelpTable& table, std::string& why) {
       why = "help table " + std::to_string(id) + " ends inside an entry";
       return false;
     }
-    if (words.data[at + 2] != 0xFFFF) {
+    const bool noSubtable = words.data[at + 1] == 0 && words.data[at + 2] == 0;
+    if (!noSubtable && words.data[at + 2] != 0xFFFF) {
       why = "help table " + std::to_string(id) + " names a subtable that is not a resource id";
       return false;
     }
     HelpTableEntry entry;
     entry.window = words.data[at];
     entry.extendedPanel = words.data[at + 3];
-    if (!loadSubtable(words.data[at + 1], entry, why)) return false;
+    if (!noSubtable && !loadSubtable(words.data[at + 1], entry, why)) return false;
     table.entries.push_back(std::move(entry));
   }
 }

@@ -11,7 +11,7 @@ const USHORT goodTable[] = {100, 1001, 0xFFFF, 100, 2100, 1001, 0xFFFF, 2100, 0}
 const USHORT goodSubtable[] = {2, 201, 201, 0x8014, 911, 0};
 // Entries of three words: the third is not read.
 const USHORT wideSubtable[] = {3, 5, 50, 9999, 0};
-const USHORT wideTable[] = {7, 1002, 0xFFFF, 70, 0};
+const USHORT wideTable[] = {7, 1002, 0xFFFF, 70, 8, 0, 0, 80, 0};  // window 8: no subtable
 const USHORT unendedTable[] = {100, 1001, 0xFFFF, 100};
 const USHORT cutTable[] = {100, 1001};
 const USHORT pointerTable[] = {100, 1001, 0x0000, 100, 0};
@@ -57,8 +57,10 @@ TEST(HelpTable, ReadsEntriesAndTheirSubtables) {
   EXPECT_EQ(table.find(300), nullptr);
 
   ASSERT_TRUE(pm::help::loadHelpTable(1010, table, why)) << why;
-  ASSERT_EQ(table.entries.size(), 1u);
+  ASSERT_EQ(table.entries.size(), 2u);
   EXPECT_EQ(table.entries[0].panelForItem(5), 50);
+  EXPECT_EQ(table.find(8)->extendedPanel, 80);
+  EXPECT_TRUE(table.find(8)->items.empty());
   EXPECT_EQ(table.entries[0].panelForItem(9999), 0) << "the third word of an entry is no item";
 }
 
