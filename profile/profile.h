@@ -63,8 +63,8 @@ void FormatProfileTexts(void);
 double ConvertDecimal(const char *pszText);
 
 // Integer conversion: leading white space, an optional sign and the digits that follow; no
-// digits give 0. The number is taken modulo 2^16 into a 16-bit signed value, as storing the
-// int result of a C conversion into a SHORT does (70000 gives 4464), for any length of digits.
+// digits give 0. The number is taken modulo 2^16 into a 16-bit signed value, as storing an int
+// into a SHORT does (70000 gives 4464), however many digits follow: no overflow, no clamping.
 SHORT ConvertInteger(const char *pszText);
 
 // "%.Nf" of d into pszText, a buffer of cbText bytes (terminator included), N = cDecimals:

@@ -2,7 +2,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -97,22 +99,34 @@ TEST(DecimalConversion, NanWordsGiveNotANumberWithTheSignRead) {
   EXPECT_EQ(ConvertDecimal("na"), 0.0);
 }
 
+// A German locale, installed or built into a private folder with localedef; its name, or null.
+const char *SetCommaLocale(std::string &sPrivateFolder) {
+  for (const char *psz : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+    if (std::setlocale(LC_ALL, psz)) return psz;
+  std::string sTemplate = (std::filesystem::temp_directory_path() / "nurvo-locale-XXXXXX").string();
+  if (!mkdtemp(sTemplate.data())) return nullptr;
+  sPrivateFolder = sTemplate;
+  std::string sCommand =
+      "localedef -i de_DE -f UTF-8 '" + sPrivateFolder + "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(sCommand.c_str()) != 0) return nullptr;
+  setenv("LOCPATH", sPrivateFolder.c_str(), 1);
+  return std::setlocale(LC_ALL, "de_DE.UTF-8") ? "de_DE.UTF-8" : nullptr;
+}
+
 TEST(DecimalConversion, DoesNotDependOnTheLocale) {
-  const char *pszLocale = nullptr;
-  for (const char *psz : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "C.UTF-8"}) {
-    if (std::setlocale(LC_ALL, psz)) {
-      pszLocale = psz;
-      break;
-    }
-  }
-  if (!pszLocale || std::strcmp(std::localeconv()->decimal_point, ".") == 0) {
-    std::setlocale(LC_ALL, "C");
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
-  }
+  std::string sPrivateFolder;
+  const char *pszLocale = SetCommaLocale(sPrivateFolder);
+  bool fComma = pszLocale && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
+  double dLibraryComma = std::strtod("7,25", nullptr);
   double dPoint = ConvertDecimal("7.25");
   double dComma = ConvertDecimal("7,25");
   std::string sText = Fixed(7.25, 2);
   std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  if (!sPrivateFolder.empty()) std::filesystem::remove_all(sPrivateFolder);
+  if (!fComma) GTEST_SKIP() << "no locale with a decimal comma could be set";
+
+  ASSERT_EQ(dLibraryComma, 7.25) << "the C library does not read the locale's comma";
   EXPECT_EQ(dPoint, 7.25) << "in locale " << pszLocale;
   EXPECT_EQ(dComma, 7.0) << "in locale " << pszLocale;
   EXPECT_EQ(sText, "7.25") << "in locale " << pszLocale;
