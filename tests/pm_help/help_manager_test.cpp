@@ -1,0 +1,440 @@
+// The help manager on the headless backend: creating instances (with and without a library,
+// with unusable records), help for a window, a menu item, a dialog and its BS_HELP button,
+// Extended Help, help on using help, HM_ERROR when a panel is missing, and the help window
+// itself: title, wrapped text, scrolling, links, going back and giving the focus back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pm/core/window_system.h"
+#include "tests/pm_help/temp_dir.h"
+#include "tests/support/pm_fixture.h"
+
+namespace {
+
+constexpr USHORT kMainId = 100;
+constexpr USHORT kDialogId = 2100;
+constexpr USHORT kEntryId = 2101;
+constexpr USHORT kWagesItem = 201;
+constexpr USHORT kOtherItem = 202;
+constexpr ULONG kOpenDialog = WM_USER + 1;
+
+const USHORT helpTable[] = {kMainId, 1001, 0xFFFF, 100, kDialogId, 1001, 0xFFFF, 2100, 0};
+const USHORT helpSubtable[] = {2, kWagesItem, 201, SC_HELPEXTENDED, 911, 0};
+const USHORT tableWithoutSubtable[] = {kMainId, 1099, 0xFFFF, 100, 0};
+
+const MTITEMTEMPLATE entryItems[] = {
+    {MIS_TEXT, 0, kWagesItem, "~Wages...", nullptr},
+    {MIS_TEXT, 0, kOtherItem, "~Other", nullptr},
+};
+const MENUTEMPLATE entryMenu = {437, entryItems, 2};
+const MTITEMTEMPLATE helpItems[] = {
+    {MIS_SYSCOMMAND, 0, SC_HELPEXTENDED, "Extended Help...", nullptr},
+};
+const MENUTEMPLATE helpMenu = {437, helpItems, 1};
+const MTITEMTEMPLATE barItems[] = {
+    {MIS_TEXT | MIS_SUBMENU, 0, 200, "~Entry", &entryMenu},
+    {MIS_TEXT | MIS_SUBMENU | MIS_HELP, 0, 900, "F1=Help", &helpMenu},
+};
+const MENUTEMPLATE mainMenu = {437, barItems, 2};
+
+const DLGTITEM dialogItems[] = {
+    {WC_FRAME, kDialogId, 40, 40, 200, 64, WS_VISIBLE | FS_DLGBORDER, "Test Dialog", FCF_TITLEBAR},
+    {WC_ENTRYFIELD, kEntryId, 10, 40, 80, 8, WS_VISIBLE | WS_TABSTOP | ES_MARGIN, "", 0},
+    {WC_BUTTON, DID_OK, 10, 8, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, "~Ok", 0},
+    {WC_BUTTON, kDialogId, 60, 8, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP, "~Help", 0},
+};
+const DLGTEMPLATE dialog = {437, 1, 0xFFFF, dialogItems, 4};
+
+}  // namespace
+
+const PMRESOURCE pmModuleResources[] = {
+    {RT_HELPTABLE, 1000, helpTable, sizeof helpTable},
+    {RT_HELPSUBTABLE, 1001, helpSubtable, sizeof helpSubtable},
+    {RT_HELPTABLE, 1100, tableWithoutSubtable, sizeof tableWithoutSubtable},
+    {RT_MENU, kMainId, &mainMenu, 0},
+    {RT_DIALOG, kDialogId, &dialog, 0},
+    {0, 0, nullptr, 0},
+};
+
+namespace {
+
+std::string wordsLine(int first, int last) {
+  std::string text;
+  for (int i = first; i <= last; ++i) {
+    char word[8];
+    std::snprintf(word, sizeof word, "w%02d", i);
+    text += (text.empty() ? "" : " ") + std::string(word);
+  }
+  return text;
+}
+
+std::string verbatimLines(int count) {  // " line 01" to " line NN"
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    char line[24];
+    std::snprintf(line, sizeof line, " line %02d\n", i);
+    text += line;
+  }
+  return text;
+}
+
+const std::string kLibrary = ":help-library 1\n"
+                             ":panel 100 Main window help\nAbout the main window.\n:end\n"
+                             ":panel 201 Wages item help\nAbout the wages item.\n:end\n"
+                             ":panel 911 Extended help item\nAbout extended help.\n:end\n"
+                             ":panel 2100 Dialog help\n" +
+                             wordsLine(1, 40) + "\n\nSee [[201|the wages help]] first.\n" +
+                             verbatimLines(30) + "End: [[100|main help]].\n:end\n";
+const std::string kLackingLibrary = ":help-library 1\n:panel 100 Main window help\nMain.\n:end\n";
+
+std::vector<ULONG>& helpErrors() {
+  static std::vector<ULONG> errors;
+  return errors;
+}
+
+MRESULT EXPENTRY clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case HM_ERROR:
+      helpErrors().push_back(LONGFROMMP(mp1));
+      return 0;
+    case kOpenDialog:
+      WinDlgBox(HWND_DESKTOP, hwnd, WinDefDlgProc, NULLHANDLE, kDialogId, nullptr);
+      return 0;
+    case WM_ERASEBACKGROUND:
+      return MRFROMLONG(TRUE);
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+class HelpManagerTest : public pm::testing::PmTest {
+ protected:
+  void SetUp() override {
+    PmTest::SetUp();
+    ASSERT_TRUE(getcwd(savedDirectory_, sizeof savedDirectory_));
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    dir_.write("TEST.HLP", kLibrary);
+    dir_.write("LACKING.HLP", kLackingLibrary);
+    dir_.write("BAD.HLP", ":help-library 1\n:panel 100 Unended\ntext\n");
+    helpErrors().clear();
+    ASSERT_TRUE(WinRegisterClass(hab, "HelpTestClient", clientProc, 0, 0));
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU;
+    frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "HelpTestClient", "Main", 0,
+                               NULLHANDLE, kMainId, &client);
+    ASSERT_NE(frame, NULLHANDLE);
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 80 * 8, 24 * 16,
+                    SWP_MOVE | SWP_SIZE | SWP_ACTIVATE | SWP_SHOW);
+    WinSetFocus(HWND_DESKTOP, client);
+  }
+
+  void TearDown() override {
+    if (instance) WinDestroyHelpInstance(instance);
+    if (frame) WinDestroyWindow(frame);
+    PmTest::TearDown();
+    EXPECT_EQ(chdir(savedDirectory_), 0);
+  }
+
+  HELPINIT record(PSZ library) {
+    HELPINIT init{};
+    init.cb = HELPINIT_CB;
+    init.phtHelpTable = reinterpret_cast<PHELPTABLE>(static_cast<uintptr_t>(0xFFFF0000u | 1000));
+    init.pszHelpWindowTitle = const_cast<PSZ>("Test Help Window");
+    init.pszHelpLibraryName = library;
+    return init;
+  }
+
+  // An instance of the test table with the library, associated with the main frame.
+  void startHelp(const char* library = "TEST.HLP") {
+    HELPINIT init = record(const_cast<PSZ>(library));
+    instance = WinCreateHelpInstance(hab, &init);
+    ASSERT_NE(instance, NULLHANDLE);
+    ASSERT_TRUE(WinAssociateHelpInstance(instance, frame));
+  }
+
+  void quit() {
+    driver().then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+    runMessageLoop();
+  }
+
+  // The text of the screen cells from a column of a row, width cells long ('?' for a glyph
+  // outside ASCII).
+  std::string cells(int column, int row, int width) const {
+    std::string text;
+    const auto& grid = const_cast<HelpManagerTest*>(this)->driver().grid();
+    for (int c = column; c < column + width; ++c) {
+      const char32_t ch = grid.contains(c, row) ? grid.at(c, row).ch : U' ';
+      text += ch < 0x80 ? static_cast<char>(ch) : '?';
+    }
+    return text;
+  }
+
+  void expectShown(const char* title) {
+    EXPECT_TRUE(driver().find(title)) << "expected the panel \"" << title << "\"" << screenDump();
+    EXPECT_TRUE(driver().find("Test Help Window")) << "expected the help window's title" << screenDump();
+  }
+
+  void expectNoHelpWindow() {
+    EXPECT_FALSE(driver().find("Test Help Window")) << "the help window is still up" << screenDump();
+  }
+
+  TempDir dir_;
+  char savedDirectory_[PATH_MAX] = {};
+  HWND frame = NULLHANDLE;
+  HWND client = NULLHANDLE;
+  HWND instance = NULLHANDLE;
+};
+
+TEST_F(HelpManagerTest, CreationReportsTheLibraryInTheReturnCode) {
+  std::filesystem::create_directory(dir_.path("sub"));
+  dir_.write("sub/TEST.HLP", kLibrary);
+  std::filesystem::create_directory(dir_.path("DIR.HLP"));
+  const std::string parentPath = "../" + std::filesystem::path(dir_.path()).filename().string() + "/TEST.HLP";
+  const struct {
+    const char* library;
+    ULONG returnCode;
+  } cases[] = {
+      {"TEST.HLP", 0},
+      {"ABSENT.HLP", HMERR_NO_HELP_LIBRARY},
+      {"BAD.HLP", HMERR_BAD_HELP_LIBRARY},
+      {"DIR.HLP", HMERR_NO_HELP_LIBRARY},
+      {"sub/TEST.HLP", HMERR_NO_HELP_LIBRARY},  // only a bare name is looked for
+      {parentPath.c_str(), HMERR_NO_HELP_LIBRARY},
+      {"", HMERR_NO_HELP_LIBRARY},
+      {nullptr, HMERR_NO_HELP_LIBRARY},
+  };
+  for (const auto& c : cases) {
+    HELPINIT init = record(const_cast<PSZ>(c.library));
+    init.ulReturnCode = 0x1234;
+    HWND hwnd = WinCreateHelpInstance(hab, &init);
+    EXPECT_NE(hwnd, NULLHANDLE) << (c.library ? c.library : "(null)");
+    EXPECT_EQ(init.ulReturnCode, c.returnCode) << (c.library ? c.library : "(null)");
+    EXPECT_TRUE(WinDestroyHelpInstance(hwnd));
+    EXPECT_FALSE(WinDestroyHelpInstance(hwnd)) << "a destroyed instance is no instance";
+  }
+}
+
+TEST_F(HelpManagerTest, AnUnusableRecordOrTableGivesNoInstance) {
+  const struct {
+    const char* name;
+    void (*spoil)(HELPINIT&);
+  } cases[] = {
+      {"size", [](HELPINIT& init) { init.cb = 40; }},
+      {"missing table", [](HELPINIT& init) { init.phtHelpTable = reinterpret_cast<PHELPTABLE>(uintptr_t{0xFFFF0000u | 999}); }},
+      {"table in memory", [](HELPINIT& init) { init.phtHelpTable = const_cast<PHELPTABLE>(helpTable); }},
+      {"no table", [](HELPINIT& init) { init.phtHelpTable = nullptr; }},
+      {"module", [](HELPINIT& init) { init.hmodHelpTableModule = 7; }},
+      {"table without its subtable", [](HELPINIT& init) { init.phtHelpTable = reinterpret_cast<PHELPTABLE>(uintptr_t{0xFFFF0000u | 1100}); }},
+  };
+  for (const auto& c : cases) {
+    HELPINIT init = record(const_cast<PSZ>("TEST.HLP"));
+    c.spoil(init);
+    EXPECT_EQ(WinCreateHelpInstance(hab, &init), NULLHANDLE) << c.name;
+  }
+  EXPECT_EQ(WinCreateHelpInstance(hab, nullptr), NULLHANDLE);
+  HELPINIT init = record(const_cast<PSZ>("TEST.HLP"));
+  EXPECT_EQ(WinCreateHelpInstance(NULLHANDLE, &init), NULLHANDLE) << "no anchor block";
+}
+
+TEST_F(HelpManagerTest, AssociationIsFoundFromWindowsInTheFrameAndItsDialogs) {
+  startHelp();
+  EXPECT_EQ(WinQueryHelpInstance(frame), instance);
+  EXPECT_EQ(WinQueryHelpInstance(client), instance);
+  EXPECT_FALSE(WinAssociateHelpInstance(instance, client)) << "only a frame can be associated";
+  driver().then([&] { WinPostMsg(client, kOpenDialog, MPVOID, MPVOID); }).then([&] {
+    const HWND entry = WinWindowFromID(WinQueryActiveWindow(HWND_DESKTOP), kEntryId);
+    ASSERT_NE(entry, NULLHANDLE) << screenDump();
+    EXPECT_EQ(WinQueryHelpInstance(entry), instance) << "through the dialog's owner, the client";
+  });
+  driver().key(VK_ESC);
+  quit();
+  WinAssociateHelpInstance(NULLHANDLE, frame);
+  EXPECT_EQ(WinQueryHelpInstance(client), NULLHANDLE);
+}
+
+TEST_F(HelpManagerTest, F1InTheMainWindowShowsItsExtendedHelpAndEscGivesTheFocusBack) {
+  startHelp();
+  driver().key(VK_F1).then([&] {
+    expectShown("Main window help");
+    EXPECT_NE(WinQueryFocus(HWND_DESKTOP), client);
+  });
+  driver().key(VK_ESC).then([&] {
+    expectNoHelpWindow();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+  });
+  quit();
+  EXPECT_TRUE(helpErrors().empty());
+}
+
+TEST_F(HelpManagerTest, F1OnAMenuItemShowsItsPanelOrTheExtendedHelp) {
+  startHelp();
+  driver().key(VK_F10).key(VK_DOWN).key(VK_F1).then([&] { expectShown("Wages item help"); });
+  driver().key(VK_ESC).then([&] {
+    expectNoHelpWindow();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+  });
+  // "~Other" has no entry in the subtable: the frame's extended help.
+  driver().key(VK_F10).key(VK_DOWN).key(VK_DOWN).key(VK_F1).then([&] { expectShown("Main window help"); });
+  driver().key(VK_ESC);
+  quit();
+}
+
+TEST_F(HelpManagerTest, ExtendedHelpCommandAndItsMenuItem) {
+  startHelp();
+  driver().then([&] {
+    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPEXTENDED), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  });
+  driver().then([&] { expectShown("Main window help"); }).key(VK_ESC);
+  // F1 on the highlighted "Extended Help..." item: the item's own panel from the subtable.
+  driver().key(VK_F10).key(VK_RIGHT).key(VK_DOWN).key(VK_F1).then([&] { expectShown("Extended help item"); });
+  driver().key(VK_ESC);
+  quit();
+}
+
+TEST_F(HelpManagerTest, F1AndTheHelpButtonInADialogShowTheDialogsPanel) {
+  startHelp();
+  HWND entry = NULLHANDLE;
+  driver().then([&] { WinPostMsg(client, kOpenDialog, MPVOID, MPVOID); }).then([&] {
+    entry = WinQueryFocus(HWND_DESKTOP);
+  });
+  driver().key(VK_F1).then([&] { expectShown("Dialog help"); }).key(VK_ESC).then([&] {
+    expectNoHelpWindow();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), entry) << "the focus goes back to the dialog's field";
+    EXPECT_TRUE(driver().find("Test Dialog"));
+  });
+  // The BS_HELP button, pressed with Space.
+  driver().then([&] {
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(WinQueryActiveWindow(HWND_DESKTOP), kDialogId));
+  });
+  driver().key(VK_SPACE);
+  driver().then([&] { expectShown("Dialog help"); }).key(VK_ESC).then([&] {
+    expectNoHelpWindow();
+    EXPECT_TRUE(driver().find("Test Dialog")) << "the dialog stays open";
+  });
+  driver().key(VK_ESC).then([&] { EXPECT_FALSE(driver().find("Test Dialog")); });
+  quit();
+  EXPECT_TRUE(helpErrors().empty());
+}
+
+TEST_F(HelpManagerTest, HelpOnUsingHelpNeedsNoLibraryPanel) {
+  startHelp("LACKING.HLP");
+  driver().then([&] { WinPostMsg(instance, HM_DISPLAY_HELP, MPVOID, MPVOID); });
+  driver().then([&] {
+    expectShown("Using help");
+    EXPECT_TRUE(driver().find("Backspace"));
+  });
+  driver().key(VK_ESC).then([&] { expectNoHelpWindow(); });
+  quit();
+  EXPECT_TRUE(helpErrors().empty());
+}
+
+TEST_F(HelpManagerTest, AMissingPanelIsReportedToTheClient) {
+  startHelp("LACKING.HLP");
+  driver().key(VK_F10).key(VK_DOWN).key(VK_F1).then([&] {
+    expectNoHelpWindow();
+    EXPECT_EQ(helpErrors(), std::vector<ULONG>{HMERR_PANEL_NOT_FOUND});
+  });
+  driver().then([&] { WinPostMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(4321), MPVOID); }).then([&] {
+    EXPECT_EQ(helpErrors(), (std::vector<ULONG>{HMERR_PANEL_NOT_FOUND, HMERR_PANEL_NOT_FOUND}));
+  });
+  quit();
+}
+
+TEST_F(HelpManagerTest, AnInstanceWithoutItsLibraryReportsItInUse) {
+  HELPINIT init = record(const_cast<PSZ>("ABSENT.HLP"));
+  instance = WinCreateHelpInstance(hab, &init);
+  ASSERT_NE(instance, NULLHANDLE);
+  ASSERT_TRUE(WinAssociateHelpInstance(instance, frame));
+  driver().key(VK_F1).then([&] {
+    expectNoHelpWindow();
+    EXPECT_EQ(helpErrors(), std::vector<ULONG>{HMERR_NO_HELP_LIBRARY});
+  });
+  quit();
+}
+
+// The help window's client on an 80 x 24 screen: the frame is centred, 76 x 20 cells, and
+// its client lies inside the border. Text starts a column in, below the title and a rule;
+// the last row holds the keys, the last column the scroll bar.
+struct HelpArea {
+  int column = 3, row = 3, width = 74, height = 18;
+  int textColumn() const { return column + 1; }
+  int textRow() const { return row + 2; }
+  int textRows() const { return height - 3; }
+  int textWidth() const { return width - 3; }
+  int barColumn() const { return column + width - 1; }
+};
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST_F(HelpManagerTest, TheHelpWindowWrapsScrollsFollowsLinksAndGoesBack) {
+  startHelp();
+  const HelpArea area;
+  const int perLine = (area.textWidth() + 1) / 4;  // words of three letters and a blank
+  const int wordLines = (40 + perLine - 1) / perLine;
+  auto line = [&](int textRow) {
+    return trimmed(cells(area.textColumn(), area.textRow() + textRow, area.textWidth()));
+  };
+  auto verbatim = [](int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, " line %02d", n);
+    return std::string(text);
+  };
+  driver().then([&] { WinPostMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(2100), MPVOID); });
+  driver().then([&] {
+    expectShown("Dialog help");
+    const auto cellsOfClient = pm::core::windowCells(WinQueryFocus(HWND_DESKTOP));
+    ASSERT_EQ(cellsOfClient.column, area.column) << screenDump();
+    ASSERT_EQ(cellsOfClient.row, area.row);
+    ASSERT_EQ(cellsOfClient.width, area.width);
+    ASSERT_EQ(cellsOfClient.height, area.height);
+    EXPECT_EQ(trimmed(cells(area.textColumn(), area.row, area.textWidth())), "Dialog help");
+    EXPECT_EQ(line(0), wordsLine(1, perLine)) << screenDump();
+    EXPECT_EQ(line(1), wordsLine(perLine + 1, std::min(2 * perLine, 40))) << screenDump();
+    EXPECT_EQ(line(wordLines + 1), "See the wages help first.");
+    EXPECT_EQ(cells(area.barColumn(), area.textRow(), 1), "?") << "the scroll bar's up arrow";
+  });
+  driver().key(VK_DOWN).then([&] { EXPECT_EQ(line(0), wordsLine(perLine + 1, std::min(2 * perLine, 40))); });
+  driver().key(VK_HOME).key(VK_PAGEDOWN).then([&] {
+    EXPECT_EQ(line(0), verbatim(area.textRows() - wordLines - 1)) << screenDump();
+  });
+  driver().key(VK_END).then([&] { EXPECT_EQ(line(area.textRows() - 1), "End: main help.") << screenDump(); });
+  driver().key(VK_HOME).then([&] { EXPECT_EQ(line(0), wordsLine(1, perLine)); });
+  // A click on the scroll bar's down arrow scrolls one line.
+  driver().click(area.barColumn(), area.textRow() + area.textRows() - 1).then([&] {
+    EXPECT_EQ(line(0), wordsLine(perLine + 1, std::min(2 * perLine, 40))) << screenDump();
+  });
+  // Tab selects the first link in view, Enter follows it, Backspace comes back.
+  driver().key(VK_HOME).key(VK_TAB).key(VK_ENTER).then([&] { expectShown("Wages item help"); });
+  driver().key(VK_BACKSPACE).then([&] { expectShown("Dialog help"); });
+  // F1 in help: help on using help, and back again with Alt+Left.
+  driver().key(VK_F1).then([&] { expectShown("Using help"); });
+  driver().key(VK_LEFT, false, false, true).then([&] { expectShown("Dialog help"); });
+  // A click on a link follows it: "End: main help." is the last line after End.
+  driver().key(VK_END).click(area.textColumn() + 7, area.textRow() + area.textRows() - 1);
+  driver().then([&] { expectShown("Main window help"); });
+  driver().key(VK_ESC).then([&] {
+    expectNoHelpWindow();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+  });
+  quit();
+}
+
+TEST_F(HelpManagerTest, DestroyingTheInstanceEndsHelp) {
+  startHelp();
+  EXPECT_TRUE(WinDestroyHelpInstance(instance));
+  instance = NULLHANDLE;
+  EXPECT_EQ(WinQueryHelpInstance(client), NULLHANDLE);
+  driver().key(VK_F1).then([&] { expectNoHelpWindow(); });
+  quit();
+}
+
+}  // namespace
