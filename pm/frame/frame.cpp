@@ -1,10 +1,16 @@
 // frame.cpp: the frame window class (WC_FRAME): border, frame controls and client laid out in
-// cells, the active look, erasing the client's background, and the frame's share of commands,
-// closing and activation. Dialogs use the same class with FS_DLGBORDER.
+// cells, the active look, the frame's keys (F10, Alt+letter, Alt+F4, Alt+Space), system
+// commands, closing, and commands from its menus passed on to the client. Dialogs use the
+// same class with FS_DLGBORDER.
 #include <unordered_map>
 
 #include "pm/core/painter.h"
+#include "pm/core/units.h"
+#include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
+#include "pm/help/help_manager.h"
+#include "pm/menu/menu_internal.h"
+#include "pm/shell/shell.h"
 
 namespace pm::frame {
 namespace {
@@ -17,56 +23,138 @@ std::unordered_map<HWND, FrameState>& frames() {
 constexpr ULONG kBorderStyles = FS_DLGBORDER | FS_BORDER | FS_SIZEBORDER;
 constexpr ULONG kBorderFlags = FCF_DLGBORDER | FCF_BORDER | FCF_SIZEBORDER;
 
+// Places a frame control at whole cells of the frame, counted from its top-left cell.
 void placeChild(HWND frame, USHORT id, LONG column, LONG rowFromTop, LONG columns, LONG rows,
                 bool show) {
   HWND child = WinWindowFromID(frame, id);
   if (!child) return;
-  RECTL rect{};
-  WinQueryWindowRect(frame, &rect);
+  const core::CellRect cells = core::windowCells(frame);
   if (columns < 0) columns = 0;
   if (rows < 0) rows = 0;
-  const LONG y = rect.yTop - (rowFromTop + rows) * kCellHeight;
-  WinSetWindowPos(child, 0, column * kCellWidth, y, columns * kCellWidth, rows * kCellHeight,
-                  SWP_MOVE | SWP_SIZE | (show ? SWP_SHOW : SWP_HIDE));
+  const LONG bottomRow = cells.height - rowFromTop - rows;
+  WinSetWindowPos(child, 0, column * kCellWidth, bottomRow * kCellHeight, columns * kCellWidth,
+                  rows * kCellHeight, SWP_MOVE | SWP_SIZE | (show ? SWP_SHOW : SWP_HIDE));
 }
 
 void paintFrame(HWND hwnd) {
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
-  Painter* painter = painterFromHps(hps);
-  if (painter) {
+  if (Painter* painter = painterFromHps(hps)) {
     const int width = painter->width();
     const int height = painter->height();
-    const Role border = isActiveFrame(hwnd) ? Role::BorderActive : Role::Border;
-    HWND client = WinWindowFromID(hwnd, FID_CLIENT);
-    // The client decides whether the frame erases its background (TRUE) or it paints all of
-    // its area itself (FALSE).
-    bool eraseClient = true;
-    SWP clientPos{};
-    if (client && WinIsWindowVisible(client)) {
-      WinQueryWindowPos(client, &clientPos);
-      RECTL clientRect{0, 0, clientPos.cx, clientPos.cy};
-      eraseClient = LONGFROMMR(WinSendMsg(client, WM_ERASEBACKGROUND, MPFROMLONG(hps),
-                                          MPFROMP(&clientRect))) != 0;
+    const FrameState* state = frameState(hwnd);
+    painter->fill(0, 0, width, height, U' ', Role::Window);
+    if (hasBorder(hwnd) && !(state && state->minimized)) {
+      painter->box(0, 0, width, height, isActiveFrame(hwnd) ? Role::BorderActive : Role::Border);
     }
-    if (eraseClient) {
-      painter->fill(0, 0, width, height, U' ', Role::Window);
-    } else {
-      // Everything but the client's cells.
-      RECTL frameRect{};
-      WinQueryWindowRect(hwnd, &frameRect);
-      const int left = clientPos.x / kCellWidth;
-      const int top = (frameRect.yTop - clientPos.y - clientPos.cy) / kCellHeight;
-      const int columns = clientPos.cx / kCellWidth;
-      const int rows = clientPos.cy / kCellHeight;
-      painter->fill(0, 0, width, top, U' ', Role::Window);
-      painter->fill(0, top + rows, width, height - top - rows, U' ', Role::Window);
-      painter->fill(0, top, left, rows, U' ', Role::Window);
-      painter->fill(left + columns, top, width - left - columns, rows, U' ', Role::Window);
-    }
-    if (hasBorder(hwnd) && !frames()[hwnd].minimized) painter->box(0, 0, width, height, border);
   }
   WinEndPaint(hps);
+}
+
+// Which edges of a sizing border a cell of the frame lies on.
+unsigned edgesAt(HWND frame, MPARAM mp1) {
+  const core::CellRect cells = core::windowCells(frame);
+  const LONG column = static_cast<SHORT>(SHORT1FROMMP(mp1)) / kCellWidth;
+  const LONG row = cells.height - 1 - static_cast<SHORT>(SHORT2FROMMP(mp1)) / kCellHeight;
+  unsigned edges = 0;
+  if (column <= 0) edges |= static_cast<unsigned>(SizeEdge::Left);
+  if (column >= cells.width - 1) edges |= static_cast<unsigned>(SizeEdge::Right);
+  if (row <= 0) edges |= static_cast<unsigned>(SizeEdge::Top);
+  if (row >= cells.height - 1) edges |= static_cast<unsigned>(SizeEdge::Bottom);
+  return edges;
+}
+
+bool canSize(HWND frame, const FrameState& state) {
+  return ((state.createFlags & FCF_SIZEBORDER) || (WinQueryWindowULong(frame, QWL_STYLE) & FS_SIZEBORDER)) &&
+         !state.minimized && !state.maximized;
+}
+
+POINTL desktopPoint(HWND hwnd, MPARAM mp1) {
+  POINTL point{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1);
+  return point;
+}
+
+bool ownsMenuMode(HWND frame) {
+  const HWND root = menu::menuModeRoot();
+  return root && WinQueryWindow(root, QW_PARENT) == frame;
+}
+
+// The frame's keys, before the focus window sees them. True when the frame took the key.
+bool frameKey(HWND hwnd, USHORT flags, USHORT ch, USHORT vk) {
+  FrameState* state = frameState(hwnd);
+  if (!state || (flags & KC_KEYUP)) return false;
+  if (state->tracking != Tracking::None) return trackingKey(hwnd, flags, vk);
+  const USHORT key = (flags & KC_VIRTUALKEY) ? vk : 0;
+  const bool alt = (flags & KC_ALT) != 0;
+  const bool plain = !(flags & (KC_ALT | KC_CTRL | KC_SHIFT));
+  const HWND actionBar = WinWindowFromID(hwnd, FID_MENU);
+  const HWND sysMenu = WinWindowFromID(hwnd, FID_SYSMENU);
+  if (menu::inMenuMode()) {
+    if (key == VK_F10 && plain && ownsMenuMode(hwnd)) {
+      menu::endMenuMode();
+      return true;
+    }
+    return false;  // the menu that has the focus takes the key
+  }
+  if (key == VK_F10 && plain && actionBar && WinIsWindowVisible(actionBar)) {
+    WinSendMsg(actionBar, MM_STARTMENUMODE, MPFROMSHORT(FALSE), 0);
+    return true;
+  }
+  if (alt && key == VK_F4 && sysMenu) {
+    WinSendMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return true;
+  }
+  if (alt && (key == VK_SPACE || (ch & 0xFF) == ' ') && sysMenu) {
+    WinSendMsg(sysMenu, MM_STARTMENUMODE, MPFROMSHORT(TRUE), 0);
+    return true;
+  }
+  const char letter = static_cast<char>(ch & 0xFF);
+  if (alt && !(flags & KC_CTRL) && letter && actionBar && WinIsWindowVisible(actionBar) &&
+      menu::indexOfMnemonic(actionBar, letter) >= 0) {
+    menu::startMenuMode(actionBar, -1, false);
+    menu::menuModeChar(static_cast<USHORT>(KC_CHAR | KC_ALT), static_cast<USHORT>(letter), 0);
+    return true;
+  }
+  if (state->minimized && plain && (key == VK_ENTER || key == VK_NEWLINE)) {
+    WinSendMsg(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    return true;
+  }
+  return false;
+}
+
+MRESULT systemCommand(HWND hwnd, USHORT command) {
+  FrameState* state = frameState(hwnd);
+  if (!state) return 0;
+  switch (command) {
+    case SC_CLOSE: {
+      // The frame's Close asks the client (a dialog: the dialog itself) to close.
+      HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+      WinSendMsg(client ? client : hwnd, WM_CLOSE, 0, 0);
+      break;
+    }
+    case SC_MINIMIZE:
+      if (!state->minimized) minimizeFrame(hwnd);
+      break;
+    case SC_MAXIMIZE:
+      if (!state->maximized) maximizeFrame(hwnd);
+      break;
+    case SC_RESTORE:
+      if (state->minimized || state->maximized) restoreFrame(hwnd);
+      break;
+    case SC_MOVE:
+      startKeyboardTracking(hwnd, Tracking::Move);
+      break;
+    case SC_SIZE:
+      startKeyboardTracking(hwnd, Tracking::Size);
+      break;
+    case SC_HELPEXTENDED:
+      help::extendedHelp(hwnd);
+      break;
+    default:
+      break;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -94,15 +182,15 @@ bool hasBorder(HWND frame) {
 bool isActiveFrame(HWND frame) { return WinQueryActiveWindow(HWND_DESKTOP) == frame; }
 
 void frameCells(HWND frame, LONG& columns, LONG& rows) {
-  RECTL rect{};
-  WinQueryWindowRect(frame, &rect);
-  columns = (rect.xRight - rect.xLeft) / kCellWidth;
-  rows = (rect.yTop - rect.yBottom) / kCellHeight;
+  const core::CellRect cells = core::windowCells(frame);
+  columns = cells.width;
+  rows = cells.height;
 }
 
 // Layout in cells, from the top: the title bar sits in the top border row (a terminal has no
 // rows to spare for a separate one), with the system menu button at its left and the min/max
 // buttons at its right; then the action bar row; the client takes the rest inside the border.
+// A minimized frame is its title row alone.
 void layoutFrame(HWND frame) {
   FrameState* state = frameState(frame);
   if (!state) return;
@@ -112,11 +200,16 @@ void layoutFrame(HWND frame) {
   const LONG edge = hasBorder(frame) && !state->minimized ? 1 : 0;
   LONG titleLeft = edge;
   LONG titleRight = columns - edge;  // exclusive
-  HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
+  const HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
   if (sysMenu) {
-    const LONG width = 3;
-    placeChild(frame, FID_SYSMENU, titleLeft, 0, width, 1, true);
-    titleLeft += width;
+    placeChild(frame, FID_SYSMENU, titleLeft, 0, 3, 1, true);
+    titleLeft += 3;
+  }
+  if (HWND minMax = WinWindowFromID(frame, FID_MINMAX)) {
+    const menu::MenuData* data = menu::menuData(minMax);
+    const LONG width = state->minimized || !data ? 0 : 3 * static_cast<LONG>(data->items.size());
+    placeChild(frame, FID_MINMAX, titleRight - width, 0, width, 1, !state->minimized);
+    titleRight -= width;
   }
   const bool hasTitle = WinWindowFromID(frame, FID_TITLEBAR) != 0;
   placeChild(frame, FID_TITLEBAR, titleLeft, 0, titleRight - titleLeft, 1, true);
@@ -129,34 +222,30 @@ void layoutFrame(HWND frame) {
   placeChild(frame, FID_CLIENT, edge, top, columns - 2 * edge, rows - top - edge, showInside);
 }
 
-namespace {
+void forgetFrame(HWND hwnd) { frames().erase(hwnd); }
 
-MRESULT frameCreate(HWND hwnd, MPARAM mp1) {
-  FrameState& state = frames()[hwnd];
-  if (const auto* data = static_cast<const FRAMECDATA*>(PVOIDFROMMP(mp1))) {
-    state.createFlags = data->flCreateFlags;
-  }
-  if (state.createFlags & FCF_TITLEBAR) {
-    WinCreateWindow(hwnd, WC_TITLEBAR, "", WS_VISIBLE, 0, 0, 0, 0, hwnd, HWND_TOP, FID_TITLEBAR,
-                    nullptr, nullptr);
-  }
-  layoutFrame(hwnd);
-  return MRFROMLONG(FALSE);
-}
-
-}  // namespace
+// The frame controls of the creation flags; defined with the system menu (frame_minmax.cpp).
+void createFrameControls(HWND frame, const FRAMECDATA* data);
+// The frame's answer to WM_MINMAXFRAME: where a minimized, maximized or restored frame goes.
+void adjustMinMax(HWND frame, SWP& swp);
 
 MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_CREATE:
-      return frameCreate(hwnd, mp1);
-    case WM_DESTROY:
-      frames().erase(hwnd);
-      break;
+    case WM_CREATE: {
+      const auto* data = static_cast<const FRAMECDATA*>(PVOIDFROMMP(mp1));
+      FrameState& state = frames()[hwnd];
+      if (data) state.createFlags = data->flCreateFlags;
+      createFrameControls(hwnd, data);
+      return MRFROMLONG(FALSE);
+    }
     case WM_SIZE:
+    case WM_UPDATEFRAME:
       layoutFrame(hwnd);
       // Every part of the frame depends on its size: border, title and the client's place.
       WinInvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_MINMAXFRAME:
+      if (auto* swp = static_cast<SWP*>(PVOIDFROMMP(mp1))) adjustMinMax(hwnd, *swp);
       return 0;
     case WM_PAINT:
       paintFrame(hwnd);
@@ -164,30 +253,66 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_ERASEBACKGROUND:
       return MRFROMLONG(TRUE);
     case WM_ACTIVATE:
+      if (SHORT1FROMMP(mp1)) shell::showTitleOnTerminal(hwnd);
       WinInvalidateRect(hwnd, nullptr, TRUE);
       break;
     case WM_SETWINDOWPARAMS: {
       MRESULT result = WinDefWindowProc(hwnd, msg, mp1, mp2);
       WinInvalidateRect(hwnd, nullptr, TRUE);
+      if (isActiveFrame(hwnd)) shell::showTitleOnTerminal(hwnd);
       return result;
     }
+    case WM_TRANSLATEACCEL: {
+      const auto* qmsg = static_cast<const QMSG*>(PVOIDFROMMP(mp1));
+      if (!qmsg || qmsg->msg != WM_CHAR) return MRFROMLONG(FALSE);
+      return MRFROMLONG(frameKey(hwnd, SHORT1FROMMP(qmsg->mp1), SHORT1FROMMP(qmsg->mp2),
+                                 SHORT2FROMMP(qmsg->mp2)));
+    }
+    case WM_CHAR:
+      // Keys reach the frame itself when it has the focus: minimized, or moving and sizing.
+      if (frameKey(hwnd, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
+      return MRFROMLONG(FALSE);
+    case WM_BUTTON1DOWN: {
+      FrameState* state = frameState(hwnd);
+      if (state && canSize(hwnd, *state)) {
+        if (const unsigned edges = edgesAt(hwnd, mp1)) {
+          startMouseTracking(hwnd, hwnd, Tracking::Size, edges, desktopPoint(hwnd, mp1));
+        }
+      }
+      return MRFROMLONG(TRUE);
+    }
+    case WM_MOUSEMOVE:
+      if (FrameState* state = frameState(hwnd); state && state->trackingByMouse) {
+        trackingMouseMove(hwnd, desktopPoint(hwnd, mp1));
+        return MRFROMLONG(TRUE);
+      }
+      break;
+    case WM_BUTTON1UP:
+      if (FrameState* state = frameState(hwnd); state && state->trackingByMouse) {
+        trackingMouseMove(hwnd, desktopPoint(hwnd, mp1));
+        endMouseTracking(hwnd);
+      }
+      return MRFROMLONG(TRUE);
     case WM_COMMAND:
     case WM_HELP:
-      // Commands from the frame's menus reach the client, as PM's frame does.
+    case WM_MENUSELECT:
+    case WM_MENUEND:
+      // Commands from the frame's menus and pop-ups it owns reach the client, as in PM.
+      if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return WinSendMsg(client, msg, mp1, mp2);
+      if (msg == WM_HELP) break;
+      return 0;
+    case WM_INITMENU:
+      if (SHORT1FROMMP(mp1) == SC_SYSMENU) {
+        updateFrameMenus(hwnd);
+        return 0;
+      }
       if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return WinSendMsg(client, msg, mp1, mp2);
       return 0;
     case WM_CLOSE:
       if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
       break;
     case WM_SYSCOMMAND:
-      if (SHORT1FROMMP(mp1) == SC_CLOSE) {
-        HWND client = WinWindowFromID(hwnd, FID_CLIENT);
-        WinSendMsg(client ? client : hwnd, WM_CLOSE, 0, 0);
-        return 0;
-      }
-      return 0;
-    case WM_QUERYDLGCODE:
-      return 0;
+      return systemCommand(hwnd, SHORT1FROMMP(mp1));
     default:
       break;
   }

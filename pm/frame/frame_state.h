@@ -2,13 +2,10 @@
 // (class procedure, title bar, moving and sizing, minimize and maximize, standard windows).
 #pragma once
 
+#include "pm/core/units.h"
 #include "pm/pm.h"
 
 namespace pm::frame {
-
-// One character cell in pixels.
-inline constexpr LONG kCellWidth = 8;
-inline constexpr LONG kCellHeight = 16;
 
 enum class Tracking : uint8_t { None, Move, Size };
 enum class SizeEdge : uint8_t { None = 0, Left = 1, Right = 2, Bottom = 4, Top = 8 };
@@ -24,7 +21,7 @@ struct FrameState {
   SWP trackStart{};             // the frame before tracking began (Esc goes back to it)
   POINTL mouseStart{};          // desktop point where a mouse drag began
   HWND focusBeforeTracking = 0;
-  HSWITCH taskEntry = 0;        // FCF_TASKLIST entry
+  bool maximizedBeforeMinimize = false;
 };
 
 // The state of a frame window; nullptr when hwnd is not a frame.
@@ -61,7 +58,7 @@ void endMouseTracking(HWND frame);
 // The frame the window belongs to (itself, or the nearest frame among its parents).
 HWND frameOf(HWND hwnd);
 
-// The frame's title as the terminal shows it, in UTF-8.
-void showTitleOnTerminal(HWND frame);
+// Drops the state of a frame that is being freed.
+void forgetFrame(HWND frame);
 
 }  // namespace pm::frame

@@ -1,0 +1,409 @@
+// menu_mode.cpp: menu mode, the time a menu has the keyboard focus and the mouse capture: the
+// action bar and its pull-downs, the system menu, pop-up menus (WinPopupMenu) and cascades.
+// It runs on the ordinary message loop: WinPopupMenu returns at once, and the menu tracks
+// keys and the mouse through its messages until an item is chosen or the menu is closed.
+#include <cctype>
+
+#include "pm/core/painter.h"
+#include "pm/core/units.h"
+#include "pm/core/window_system.h"
+#include "pm/help/help_manager.h"
+#include "pm/menu/menu_internal.h"
+
+namespace pm::menu {
+namespace {
+
+struct MenuMode {
+  bool active = false;
+  HWND root = 0;
+  bool popup = false;
+  std::vector<HWND> levels;  // levels[0] is root; then each open submenu
+  HWND owner = 0;            // gets WM_COMMAND, WM_SYSCOMMAND, WM_HELP, WM_INITMENU, WM_MENUEND
+  HWND focusBefore = 0;
+  bool keyboard = true;      // a pop-up without PU_KEYBOARD only closes by Esc
+  ULONG chooseButtons = PU_MOUSEBUTTON1;
+  bool ignoreButton2Up = false;
+  int buttonDown = 0;        // the button now held, 0 for none
+  bool ending = false;
+};
+
+MenuMode mode;
+
+MenuData& dataOf(HWND menu) { return *menuData(menu); }
+
+void select(HWND menu, int index) {
+  MenuData* data = menuData(menu);
+  if (!data || data->selected == index) return;
+  data->selected = index;
+  WinInvalidateRect(menu, nullptr, FALSE);
+  if (index >= 0) {
+    WinSendMsg(mode.owner, WM_MENUSELECT,
+               MPFROM2SHORT(data->items[static_cast<size_t>(index)].id, FALSE), MPFROMHWND(menu));
+  }
+}
+
+// The next selectable item from index in direction step, wrapping; -1 when there is none.
+int step(HWND menu, int index, int direction) {
+  const auto& items = dataOf(menu).items;
+  const int count = static_cast<int>(items.size());
+  for (int n = 1; n <= count; ++n) {
+    int candidate = ((index < 0 ? (direction > 0 ? -1 : 0) : index) + direction * n) % count;
+    if (candidate < 0) candidate += count;
+    if (isSelectable(items[static_cast<size_t>(candidate)])) return candidate;
+  }
+  return -1;
+}
+
+int firstSelectable(HWND menu) { return step(menu, -1, 1); }
+
+void closeLevelsAbove(size_t keep) {
+  while (mode.levels.size() > keep) {
+    HWND menu = mode.levels.back();
+    mode.levels.pop_back();
+    select(menu, -1);
+    WinShowWindow(menu, FALSE);
+  }
+}
+
+void placeOnScreen(HWND menu, int column, int row, int columns, int rows) {
+  const int screenColumns = core::desktopColumns();
+  const int screenRows = core::desktopRows();
+  // Kept on screen: pushed left and up when it would run past the right or bottom edge.
+  if (column + columns > screenColumns) column = screenColumns - columns;
+  if (row + rows > screenRows) row = screenRows - rows;
+  if (column < 0) column = 0;
+  if (row < 0) row = 0;
+  WinSetWindowPos(menu, HWND_TOP, column * kCellWidth, (screenRows - row - rows) * kCellHeight,
+                  columns * kCellWidth, rows * kCellHeight, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+}
+
+// Opens the submenu of item index of the menu at level; selectFirst highlights its first item
+// (the keyboard does, the mouse does not).
+void openSubmenu(size_t level, int index, bool selectFirst) {
+  closeLevelsAbove(level + 1);
+  HWND menu = mode.levels[level];
+  const MenuItem& item = dataOf(menu).items[static_cast<size_t>(index)];
+  if (!(item.style & MIS_SUBMENU) || !item.submenu || (item.attribute & MIA_DISABLED)) return;
+  HWND submenu = item.submenu;
+  WinSendMsg(mode.owner, WM_INITMENU, MPFROMSHORT(item.id), MPFROMHWND(submenu));
+  int columns = 0, rows = 0;
+  verticalSize(submenu, columns, rows);
+  const core::CellRect cells = core::windowCells(menu);
+  int column = cells.column, row = cells.row;
+  const ItemSpan span = itemSpans(menu)[static_cast<size_t>(index)];
+  if (isHorizontal(menu)) {
+    // A pull-down opens below its item.
+    column += span.column;
+    row += 1;
+  } else {
+    // A cascade opens to the side, its first item beside the item that opened it.
+    column += span.column + span.width + 1;
+    row += span.row - 1;
+  }
+  placeOnScreen(submenu, column, row, columns, rows);
+  mode.levels.push_back(submenu);
+  select(submenu, selectFirst ? firstSelectable(submenu) : -1);
+}
+
+void enter(HWND root, bool popup, HWND owner) {
+  mode = MenuMode{};
+  mode.active = true;
+  mode.root = root;
+  mode.popup = popup;
+  mode.owner = owner;
+  mode.levels = {root};
+  mode.focusBefore = WinQueryFocus(HWND_DESKTOP);
+  WinSetFocus(HWND_DESKTOP, root);
+  WinSetCapture(HWND_DESKTOP, root);
+}
+
+void choose(size_t level, int index, bool byMouse) {
+  HWND menu = mode.levels[level];
+  const MenuItem item = dataOf(menu).items[static_cast<size_t>(index)];
+  if (!isSelectable(item)) return;
+  if (item.attribute & MIA_DISABLED) {
+    WinAlarm(HWND_DESKTOP, WA_WARNING);
+    return;
+  }
+  if (item.style & MIS_SUBMENU) {
+    select(menu, index);
+    openSubmenu(level, index, !byMouse);
+    return;
+  }
+  const HWND owner = mode.owner;
+  endMenuMode();
+  const ULONG msg = (item.style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : (item.style & MIS_HELP) ? WM_HELP : WM_COMMAND;
+  WinPostMsg(owner, msg, MPFROMSHORT(item.id), MPFROM2SHORT(CMDSRC_MENU, byMouse ? TRUE : FALSE));
+}
+
+// The level and item under a desktop point, deepest level first; false when outside them all.
+bool hitTest(CellPoint point, size_t& level, int& index) {
+  for (size_t i = mode.levels.size(); i-- > 0;) {
+    if (containsCell(mode.levels[i], point.column, point.row)) {
+      level = i;
+      index = itemAtCell(mode.levels[i], point.column, point.row);
+      return true;
+    }
+  }
+  return false;
+}
+
+void horizontalMove(int direction) {
+  HWND bar = mode.levels[0];
+  const bool wasOpen = mode.levels.size() > 1;
+  closeLevelsAbove(1);
+  const int next = step(bar, dataOf(bar).selected, direction);
+  select(bar, next);
+  // Moving across the bar with a pull-down open opens the neighbour's.
+  if (wasOpen && next >= 0) openSubmenu(0, next, true);
+}
+
+bool buttonChooses(int button) {
+  const ULONG flag = button == 1 ? PU_MOUSEBUTTON1 : button == 2 ? PU_MOUSEBUTTON2 : PU_MOUSEBUTTON3;
+  return (mode.chooseButtons & flag) != 0;
+}
+
+int buttonOf(ULONG msg) {
+  switch (msg) {
+    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1DBLCLK: return 1;
+    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK: return 2;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool inMenuMode() { return mode.active; }
+HWND menuModeRoot() { return mode.active ? mode.root : 0; }
+
+void startMenuMode(HWND root, int item, bool openSubmenuToo) {
+  if (mode.active) endMenuMode();
+  if (!menuData(root)) return;
+  enter(root, false, WinQueryWindow(root, QW_OWNER));
+  if (item < 0) item = firstSelectable(root);
+  select(root, item);
+  if (openSubmenuToo && item >= 0) openSubmenu(0, item, true);
+}
+
+void startMenuModeByMouse(HWND root, ULONG msg, CellPoint cell) {
+  if (mode.active) endMenuMode();
+  if (!menuData(root)) return;
+  enter(root, false, WinQueryWindow(root, QW_OWNER));
+  menuModeMouse(msg, cell);
+}
+
+void endMenuMode() {
+  if (!mode.active || mode.ending) return;
+  mode.ending = true;
+  closeLevelsAbove(1);
+  const HWND root = mode.root;
+  select(root, -1);
+  if (mode.popup) WinShowWindow(root, FALSE);
+  if (WinQueryCapture(HWND_DESKTOP) == root) WinSetCapture(HWND_DESKTOP, 0);
+  const HWND owner = mode.owner;
+  HWND focus = mode.focusBefore;
+  if (WinQueryFocus(HWND_DESKTOP) == root) {
+    if (!focus || !WinIsWindow(0, focus) || focus == root) focus = owner;
+    WinSetFocus(HWND_DESKTOP, focus);
+  }
+  mode = MenuMode{};
+  WinSendMsg(owner, WM_MENUEND, MPFROMSHORT(WinQueryWindowUShort(root, QWS_ID)), MPFROMHWND(root));
+}
+
+void menuModeFocusLost(HWND menu, HWND newFocus) {
+  if (!mode.active || mode.ending || menu != mode.root) return;
+  // Another window took the focus (a dialog, a click elsewhere): close without giving the
+  // focus back.
+  mode.focusBefore = newFocus;
+  endMenuMode();
+}
+
+void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
+  if (!mode.active || (flags & KC_KEYUP)) return;
+  const USHORT key = (flags & KC_VIRTUALKEY) ? vk : 0;
+  if (!mode.keyboard) {
+    if (key == VK_ESC) endMenuMode();
+    return;
+  }
+  const size_t level = mode.levels.size() - 1;
+  HWND top = mode.levels[level];
+  const int selected = dataOf(top).selected;
+  const bool barRoot = isHorizontal(mode.levels[0]);
+  switch (key) {
+    case VK_ESC:
+      if (level > 0) {
+        closeLevelsAbove(level);
+      } else {
+        endMenuMode();
+      }
+      return;
+    case VK_F10:
+      endMenuMode();
+      return;
+    case VK_ENTER:
+    case VK_NEWLINE:
+      if (selected >= 0) choose(level, selected, false);
+      return;
+    case VK_F1:
+      if (selected >= 0) {
+        const USHORT id = dataOf(top).items[static_cast<size_t>(selected)].id;
+        const HWND owner = mode.owner;
+        endMenuMode();
+        help::helpForMenuItem(owner, id);
+      }
+      return;
+    case VK_UP:
+    case VK_DOWN:
+      if (isHorizontal(top)) {
+        if (selected >= 0) openSubmenu(level, selected, true);
+      } else {
+        select(top, step(top, selected, key == VK_DOWN ? 1 : -1));
+      }
+      return;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      if (isHorizontal(top)) {
+        horizontalMove(key == VK_RIGHT ? 1 : -1);
+        return;
+      }
+      const bool opensCascade = key == VK_RIGHT && selected >= 0 &&
+                                (dataOf(top).items[static_cast<size_t>(selected)].style & MIS_SUBMENU);
+      if (opensCascade) {
+        openSubmenu(level, selected, true);
+      } else if (key == VK_LEFT && level > (barRoot ? 1u : 0u)) {
+        closeLevelsAbove(level);  // back out of a cascade
+      } else if (barRoot) {
+        horizontalMove(key == VK_RIGHT ? 1 : -1);
+      }
+      return;
+    }
+    default:
+      break;
+  }
+  const char letter = static_cast<char>(ch & 0xFF);
+  if (key != 0 && key != VK_SPACE) return;
+  if (letter == 0 || !std::isalnum(static_cast<unsigned char>(letter))) return;
+  // Alt+letter reaches the action bar from anywhere in it; a plain letter picks in the menu
+  // that is open.
+  size_t searchLevel = ((flags & KC_ALT) && barRoot) ? 0 : level;
+  int found = indexOfMnemonic(mode.levels[searchLevel], letter);
+  if (found < 0) {
+    WinAlarm(HWND_DESKTOP, WA_WARNING);
+    return;
+  }
+  closeLevelsAbove(searchLevel + 1);
+  select(mode.levels[searchLevel], found);
+  choose(searchLevel, found, false);
+}
+
+void menuModeMouse(ULONG msg, CellPoint point) {
+  if (!mode.active) return;
+  size_t level = 0;
+  int index = -1;
+  const bool inside = hitTest(point, level, index);
+  const int button = buttonOf(msg);
+  switch (msg) {
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DBLCLK: {
+      mode.buttonDown = button;
+      if (button == 2) mode.ignoreButton2Up = false;  // a new press: its release counts
+      if (!inside) {
+        endMenuMode();  // a click outside closes the menu
+        return;
+      }
+      if (index < 0) return;
+      HWND menu = mode.levels[level];
+      if (level == 0 && isHorizontal(menu) && !mode.popup) {
+        // A click on the open item's title closes its pull-down and menu mode.
+        const bool open = mode.levels.size() > 1 && dataOf(menu).selected == index;
+        if (open && msg != WM_BUTTON1DBLCLK) {
+          endMenuMode();
+          return;
+        }
+      }
+      select(menu, index);
+      const MenuItem& item = dataOf(menu).items[static_cast<size_t>(index)];
+      if (item.style & MIS_SUBMENU) {
+        if (mode.levels.size() <= level + 1 || mode.levels[level + 1] != item.submenu) {
+          openSubmenu(level, index, false);
+        }
+      } else {
+        closeLevelsAbove(level + 1);
+      }
+      return;
+    }
+    case WM_BUTTON1UP:
+    case WM_BUTTON2UP: {
+      mode.buttonDown = 0;
+      if (button == 2 && mode.ignoreButton2Up) {
+        // The button that was down when the pop-up opened: its release chooses nothing.
+        mode.ignoreButton2Up = false;
+        return;
+      }
+      if (!inside || index < 0) return;
+      const MenuItem& item = dataOf(mode.levels[level]).items[static_cast<size_t>(index)];
+      if (item.style & MIS_SUBMENU) return;  // its submenu stays open
+      if (mode.popup && !buttonChooses(button)) return;
+      if (!mode.popup && button != 1) return;
+      choose(level, index, true);
+      return;
+    }
+    case WM_MOUSEMOVE:
+      // With a button held, the pointer highlights what it passes over.
+      if (mode.buttonDown == 0 || !inside || index < 0) return;
+      if (dataOf(mode.levels[level]).selected != index) {
+        select(mode.levels[level], index);
+        const MenuItem& item = dataOf(mode.levels[level]).items[static_cast<size_t>(index)];
+        if (item.style & MIS_SUBMENU) {
+          openSubmenu(level, index, false);
+        } else {
+          closeLevelsAbove(level + 1);
+        }
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace pm::menu
+
+// Shows hwndMenu as a vertical pop-up at (x, y) of hwndParent and returns at once; the menu
+// then tracks keys and the mouse until it closes. Without PU_POSITIONONITEM (x, y) is the
+// lower-left corner; with it, item idItem lies at that point and is highlighted.
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
+                  ULONG fs) {
+  using namespace pm::menu;
+  MenuData* data = menuData(hwndMenu);
+  if (!data || data->items.empty()) return FALSE;
+  if (inMenuMode()) endMenuMode();
+  // A pop-up is always vertical, whatever the menu was loaded as.
+  WinSetWindowULong(hwndMenu, QWL_STYLE,
+                    WinQueryWindowULong(hwndMenu, QWL_STYLE) & ~static_cast<ULONG>(MS_ACTIONBAR | MS_TITLEBUTTON));
+  // The point's cell, by the core's rule for window edges.
+  POINTL point{x, y};
+  WinMapWindowPoints(hwndParent ? hwndParent : HWND_DESKTOP, HWND_DESKTOP, &point, 1);
+  int columns = 0, rows = 0;
+  verticalSize(hwndMenu, columns, rows);
+  const int pointColumn = static_cast<int>(pm::detail::floorDiv(point.x, pm::kCellWidth));
+  const int pointRow = pm::core::desktopRows() - 1 - static_cast<int>(pm::detail::floorDiv(point.y, pm::kCellHeight));
+  int column = pointColumn;
+  int row = pointRow - (rows - 1) + 1;  // lower-left corner of the box (the shadow row below it)
+  const int item = (fs & (PU_POSITIONONITEM | PU_SELECTITEM)) ? indexOfId(hwndMenu, static_cast<USHORT>(idItem)) : -1;
+  if ((fs & PU_POSITIONONITEM) && item >= 0) {
+    column = pointColumn - 1;
+    row = pointRow - (item + 1);
+  }
+  placeOnScreen(hwndMenu, column, row, columns, rows);
+  enter(hwndMenu, true, hwndOwner);
+  mode.keyboard = (fs & PU_KEYBOARD) != 0;
+  const ULONG buttons = fs & (PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_MOUSEBUTTON3);
+  mode.chooseButtons = buttons ? buttons : PU_MOUSEBUTTON1;
+  mode.ignoreButton2Up = (fs & PU_MOUSEBUTTON3DOWN) == PU_MOUSEBUTTON2DOWN;
+  if ((fs & PU_MOUSEBUTTON3DOWN) == PU_MOUSEBUTTON2DOWN) mode.buttonDown = 2;
+  if ((fs & PU_MOUSEBUTTON3DOWN) == PU_MOUSEBUTTON1DOWN) mode.buttonDown = 1;
+  select(hwndMenu, item >= 0 ? item : (mode.keyboard ? firstSelectable(hwndMenu) : -1));
+  return TRUE;
+}

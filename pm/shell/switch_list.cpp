@@ -1,0 +1,97 @@
+// switch_list.cpp: the task list the desktop keeps (WinAddSwitchEntry and its friends). An
+// entry given an empty title is listed under its window's title, and follows it.
+#include <algorithm>
+#include <cstring>
+
+#include "pm/shell/shell.h"
+
+namespace pm::shell {
+namespace {
+
+struct SwitchEntry {
+  HSWITCH handle = 0;
+  SWCNTRL control{};
+};
+
+std::vector<SwitchEntry>& entries() {
+  static std::vector<SwitchEntry> list;
+  return list;
+}
+
+HSWITCH nextHandle = 1;
+
+SwitchEntry* find(HSWITCH hsw) {
+  for (SwitchEntry& entry : entries()) {
+    if (entry.handle == hsw) return &entry;
+  }
+  return nullptr;
+}
+
+// The stored record, its title made a terminated string whatever the caller gave.
+SWCNTRL sanitized(const SWCNTRL& given) {
+  SWCNTRL control = given;
+  control.szSwtitle[sizeof control.szSwtitle - 1] = '\0';
+  return control;
+}
+
+}  // namespace
+
+std::vector<HSWITCH> switchHandles() {
+  std::vector<HSWITCH> handles;
+  for (const SwitchEntry& entry : entries()) handles.push_back(entry.handle);
+  return handles;
+}
+
+void removeEntriesOf(HWND hwnd) {
+  auto& list = entries();
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [hwnd](const SwitchEntry& entry) { return entry.control.hwnd == hwnd; }),
+             list.end());
+}
+
+}  // namespace pm::shell
+
+HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
+  using namespace pm::shell;
+  if (!pswctl) return NULLHANDLE;
+  SwitchEntry entry;
+  entry.handle = nextHandle++;
+  entry.control = sanitized(*pswctl);
+  entries().push_back(entry);
+  return entry.handle;
+}
+
+ULONG WinRemoveSwitchEntry(HSWITCH hsw) {
+  using namespace pm::shell;
+  auto& list = entries();
+  const auto it = std::find_if(list.begin(), list.end(), [hsw](const SwitchEntry& e) { return e.handle == hsw; });
+  if (it == list.end()) return 1;  // not in the list
+  list.erase(it);
+  return 0;
+}
+
+ULONG WinQuerySwitchEntry(HSWITCH hsw, PSWCNTRL pswctl) {
+  using namespace pm::shell;
+  const SwitchEntry* entry = find(hsw);
+  if (!entry || !pswctl) return 1;
+  *pswctl = entry->control;
+  if (pswctl->szSwtitle[0] == '\0' && pswctl->hwnd) {
+    WinQueryWindowText(pswctl->hwnd, sizeof pswctl->szSwtitle, pswctl->szSwtitle);
+  }
+  return 0;
+}
+
+ULONG WinChangeSwitchEntry(HSWITCH hsw, PSWCNTRL pswctl) {
+  using namespace pm::shell;
+  SwitchEntry* entry = find(hsw);
+  if (!entry || !pswctl) return 1;
+  entry->control = sanitized(*pswctl);
+  return 0;
+}
+
+HSWITCH WinQuerySwitchHandle(HWND hwnd, ULONG) {
+  for (const auto& entry : pm::shell::entries()) {
+    if (entry.control.hwnd == hwnd) return entry.handle;
+  }
+  return NULLHANDLE;
+}

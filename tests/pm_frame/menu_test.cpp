@@ -1,0 +1,204 @@
+// menu_test.cpp: the action bar and its pull-downs by F10, Alt+letter, arrows, mnemonics and
+// the mouse; system commands from a menu; pop-up menus placed on an item, kept on screen,
+// chosen by the allowed mouse button, and refusing the keyboard without PU_KEYBOARD.
+#include "pm/core/window_system.h"
+#include "tests/pm_frame/frame_fixture.h"
+
+namespace frame_test {
+namespace {
+
+using ActionBar = FrameTest;
+
+bool onRow(pm::headless::Driver& driver, int row, const std::string& text) {
+  return driver.row(row).find(text) != std::string::npos;
+}
+
+TEST_F(ActionBar, F10ArrowsEnterAndEscChooseACommandThatReachesTheClient) {
+  createMain();
+  driver()
+      .key(VK_F10)
+      .then([&] {
+        EXPECT_EQ(driver().grid().at(9, 1).role, pm::Role::MenuHighlight) << "F10 did not highlight ~Files";
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(frame, FID_MENU));
+      })
+      .key(VK_NEWLINE)  // opens the pull-down below the item
+      .then([&] {
+        int c = 0, r = 0;
+        cellOf("Open...", c, r, 2);
+        EXPECT_EQ(r, 3) << screenDump();
+        EXPECT_EQ(c, 10) << screenDump();
+      })
+      .key(VK_DOWN)
+      .key(VK_NEWLINE)  // ~Print is disabled: nothing is chosen
+      .then([&] {
+        EXPECT_TRUE(onRow(driver(), 3, "Open...")) << "choosing a disabled item closed the menu" << screenDump();
+        EXPECT_EQ(driver().beeps(), 1);
+      })
+      .key(VK_ESC)  // closes the pull-down; the bar keeps menu mode
+      .then([&] { EXPECT_FALSE(onRow(driver(), 3, "Open...")) << screenDump(); })
+      .key(VK_RIGHT)
+      .key(VK_DOWN)
+      .key(VK_NEWLINE);  // ~Zoom
+  quitAfterScript();
+  runMessageLoop();
+  ASSERT_EQ(commands(WM_COMMAND), std::vector<USHORT>{kCmdZoom}) << describe(received());
+  for (const Received& r : received()) {
+    if (r.msg == WM_COMMAND) EXPECT_EQ(r.mp2, static_cast<ULONG>(CMDSRC_MENU)) << "source or pointer flag";
+  }
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client) << "menu mode did not give the focus back";
+}
+
+TEST_F(ActionBar, AltLetterOpensTheItemAndMnemonicsChooseInPullDownsAndCascades) {
+  createMain();
+  driver()
+      .alt('v')
+      .then([&] {
+        EXPECT_TRUE(driver().find("Zoom")) << screenDump();
+        EXPECT_EQ(driver().grid().at(17, 1).role, pm::Role::MenuHighlight) << screenDump();
+      })
+      .type("l")  // ~Layout opens its cascade to the side
+      .then([&] {
+        int zoomColumn = 0, zoomRow = 0, wideColumn = 0, wideRow = 0;
+        cellOf("Zoom", zoomColumn, zoomRow, 2);
+        cellOf("Wide", wideColumn, wideRow, 2);
+        EXPECT_GT(wideColumn, zoomColumn + 4) << screenDump();
+        EXPECT_EQ(wideRow, zoomRow + 1) << "the cascade's first item is not beside ~Layout" << screenDump();
+      })
+      .type("N")  // ~Narrow, upper or lower case
+      .alt('x');  // E~xit is a command on the bar itself
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_EQ(commands(WM_COMMAND), (std::vector<USHORT>{kCmdNarrow, kCmdExit})) << describe(received());
+}
+
+TEST_F(ActionBar, LeftAndRightWithAPullDownOpenOpenTheNeighbour) {
+  createMain();
+  driver()
+      .key(VK_F10)
+      .key(VK_DOWN)
+      .key(VK_RIGHT)
+      .then([&] {
+        EXPECT_TRUE(driver().find("Zoom")) << "Right did not open ~View's pull-down" << screenDump();
+        EXPECT_FALSE(driver().find("Open...")) << screenDump();
+      })
+      .key(VK_LEFT)
+      .key(VK_LEFT)  // from ~Files round to F1=Help at the right end
+      .then([&] { EXPECT_TRUE(driver().find("Help for Help...")) << screenDump(); })
+      .key(VK_DOWN)  // Extended Help..., a system command
+      .key(VK_NEWLINE);
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_TRUE(commands(WM_COMMAND).empty()) << describe(received());
+  EXPECT_EQ(commands(WM_SYSCOMMAND), std::vector<USHORT>{SC_HELPEXTENDED}) << describe(received());
+}
+
+TEST_F(ActionBar, MouseOpensClosesAndChooses) {
+  createMain();
+  driver()
+      .click(10, 1)  // ~Files
+      .then([&] { EXPECT_TRUE(driver().find("Open...")) << screenDump(); })
+      .click(10, 1)  // again: closes it
+      .then([&] { EXPECT_FALSE(driver().find("Open...")) << screenDump(); })
+      .click(18, 1)  // ~View
+      .click(40, 10)  // outside: closes
+      .then([&] { EXPECT_FALSE(driver().find("Zoom")) << screenDump(); })
+      .click(18, 1)
+      .click(19, 3)  // ~Zoom
+      .click(26, 1);  // E~xit, a command on the bar
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_EQ(commands(WM_COMMAND), (std::vector<USHORT>{kCmdZoom, kCmdExit})) << describe(received());
+  for (const Received& r : received()) {
+    if (r.msg == WM_COMMAND) EXPECT_EQ(r.mp2, MAKELONG(CMDSRC_MENU, TRUE)) << "not marked as chosen by the pointer";
+  }
+  EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE) << "menu mode kept the mouse";
+}
+
+using PopupMenu = FrameTest;
+
+TEST_F(PopupMenu, PositionedItemLiesAtThePointAndIsHighlighted) {
+  createMain();
+  HWND menu = WinLoadMenu(client, NULLHANDLE, kMainId);
+  ASSERT_NE(menu, NULLHANDLE);
+  // Desktop point (200, 200) is column 25, row 11 on an 80 x 24 screen.
+  ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, frame, menu, 200, 200, kMenuView,
+                           PU_POSITIONONITEM | PU_MOUSEBUTTON1 | PU_KEYBOARD));
+  driver().then([&] {
+    int c = 0, r = 0;
+    cellOf("View", c, r, 2);
+    EXPECT_EQ(r, 11) << screenDump();
+    EXPECT_EQ(driver().grid().at(25, 11).role, pm::Role::MenuHighlight) << screenDump();
+  })
+      .key(VK_DOWN)
+      .key(VK_NEWLINE);  // E~xit: the keyboard works with PU_KEYBOARD
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_EQ(commands(WM_COMMAND), std::vector<USHORT>{kCmdExit}) << describe(received());
+}
+
+TEST_F(PopupMenu, ButtonTwoDoubleClickMenuChoosesByButtonTwoOnlyAndRefusesTheKeyboard) {
+  createMain();
+  // The client pops the menu up at (100, 100) of itself, above the screen's top: it is
+  // kept on screen, with ~Files highlighted.
+  driver()
+      .doubleClick(30, 2, 2)
+      .then([&] {
+        HWND popup = pm::core::windowAtCell(22, 3);
+        ASSERT_NE(popup, NULLHANDLE);
+        EXPECT_NE(popup, client);
+        const pm::core::CellRect cells = pm::core::windowCells(popup);
+        EXPECT_GE(cells.row, 0);
+        EXPECT_LE(cells.row + cells.height, 24);
+        EXPECT_TRUE(onRow(driver(), 3, "Exit")) << screenDump();
+        // Its first item's text starts two cells in from the box's left edge.
+        EXPECT_EQ(driver().grid().at(cells.column + 2, cells.row + 1).ch, U'F') << screenDump();
+        EXPECT_EQ(driver().grid().at(cells.column + 2, cells.row + 1).role, pm::Role::MenuHighlight)
+            << screenDump();
+      })
+      .key(VK_DOWN)
+      .key(VK_NEWLINE)
+      .type("x")
+      .then([&] { EXPECT_TRUE(onRow(driver(), 3, "Exit")) << "the keyboard worked without PU_KEYBOARD" << screenDump(); })
+      .click(22, 3, 1)  // button 1 may not choose
+      .then([&] { EXPECT_TRUE(onRow(driver(), 3, "Exit")) << screenDump(); })
+      .key(VK_ESC)
+      .then([&] { EXPECT_FALSE(onRow(driver(), 3, "Exit")) << "Esc did not close it" << screenDump(); })
+      .doubleClick(30, 2, 2)
+      .click(22, 3, 2);  // E~xit by button 2
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_EQ(commands(WM_BUTTON2DBLCLK).size(), 2u) << describe(received());
+  EXPECT_EQ(commands(WM_COMMAND), std::vector<USHORT>{kCmdExit}) << describe(received());
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
+TEST_F(PopupMenu, ReleaseOfTheButtonDownAtTheCallDoesNotChoose) {
+  createMain();
+  HWND menu = WinLoadMenu(client, NULLHANDLE, kMainId);
+  // Button 2 is down over Exit when the menu opens: its release there chooses nothing.
+  ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, frame, menu, 200, 200, kCmdExit,
+                           PU_POSITIONONITEM | PU_MOUSEBUTTON2DOWN | PU_MOUSEBUTTON2));
+  driver()
+      .mouse(pm::MouseAction::Up, 26, 11, 2)
+      .then([&] { EXPECT_TRUE(onRow(driver(), 11, "Exit")) << screenDump(); })
+      .click(26, 11, 2);
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_EQ(commands(WM_COMMAND), std::vector<USHORT>{kCmdExit}) << describe(received());
+}
+
+TEST_F(PopupMenu, KeptOnScreenAtTheBottomRightCorner) {
+  createMain();
+  HWND menu = WinLoadMenu(client, NULLHANDLE, kMainId);
+  ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, frame, menu, 636, 2, 0, PU_KEYBOARD));
+  const pm::core::CellRect cells = pm::core::windowCells(menu);
+  EXPECT_EQ(cells.column + cells.width, 80) << "the pop-up runs past the right edge";
+  EXPECT_EQ(cells.row + cells.height, 24) << "the pop-up runs past the bottom";
+  driver().key(VK_ESC);
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_FALSE(WinIsWindowVisible(menu));
+}
+
+}  // namespace
+}  // namespace frame_test
