@@ -103,11 +103,12 @@ void handleMouse(const pm::MouseInput& m, uint64_t timeMs) {
   const bool captured = target != 0;
   if (!target) target = windowAtCell(m.column, m.row);
   if (!target) return;
-  if (m.action == pm::MouseAction::Down && !captured && !isEffectivelyEnabled(target)) {
-    if (c.backend) c.backend->beep();  // a click on a disabled window (such as a modal owner)
+  if (!captured && !isEffectivelyEnabled(target)) {
+    // A click on a disabled window (such as the owner of a modal dialog) beeps.
+    if (m.action == pm::MouseAction::Down && c.backend) c.backend->beep();
     return;
   }
-  if (m.button == 3) return;  // PM's button 3 has no use here
+  if (m.action != pm::MouseAction::Move && m.button != 1 && m.button != 2) return;  // button 3
   const CellRect cells = windowCells(target);
   const LONG x = (m.column - cells.column) * pm::kCellWidth + pm::kCellWidth / 2;
   const LONG y = (cells.row + cells.height - 1 - m.row) * pm::kCellHeight + pm::kCellHeight / 2;
@@ -129,10 +130,8 @@ void handleMouse(const pm::MouseInput& m, uint64_t timeMs) {
     if (!captured && top && top != WinQueryActiveWindow(HWND_DESKTOP))
       WinSetActiveWindow(HWND_DESKTOP, top);
   } else if (m.action == pm::MouseAction::Up) {
-    if (m.button != 1 && m.button != 2) return;
     msg = m.button == 1 ? WM_BUTTON1UP : WM_BUTTON2UP;
   }
-  if (m.action != pm::MouseAction::Move && m.button != 1 && m.button != 2) return;
   if (!lookup(target)) return;
   post(target, msg, MPFROM2SHORT(x, y), MPFROM2SHORT(0, KC_NONE));
 }

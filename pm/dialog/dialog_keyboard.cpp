@@ -14,10 +14,14 @@ namespace {
 
 ULONG styleOf(HWND h) { return WinQueryWindowULong(h, QWL_STYLE); }
 
-bool focusable(HWND h) {
-  return core::isEffectivelyVisible(h) && core::isEffectivelyEnabled(h) &&
-         !(dialogCode(h) & DLGC_STATIC);
+// Shown and enabled within its dialog (the dialog itself may still be hidden: the first
+// focus is chosen before it is shown).
+bool usable(HWND h) {
+  const ULONG style = styleOf(h);
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
+
+bool focusable(HWND h) { return usable(h) && !(dialogCode(h) & DLGC_STATIC); }
 
 long indexOf(const DialogState& st, HWND h) {
   for (size_t i = 0; i < st.items.size(); ++i)
@@ -93,7 +97,7 @@ HWND mnemonicTarget(const DialogState& st, HWND from, char letter) {
   for (long step = 1; step <= n; ++step) {
     const long j = ((start < 0 ? -1 : start) + step) % n;
     const HWND h = st.items[static_cast<size_t>(j)];
-    if (!core::isEffectivelyVisible(h) || !core::isEffectivelyEnabled(h)) continue;
+    if (!usable(h)) continue;
     const ULONG code = dialogCode(h);
     if (code & DLGC_ENTRYFIELD) continue;  // its text is data, not a label
     char text[256];
@@ -130,8 +134,10 @@ bool dialogKeyFilter(const QMSG& qmsg) {
     if (HWND next = nextTabStop(*st, focus, vk == VK_TAB && !(flags & KC_SHIFT))) focusItem(next);
     return true;
   }
+  // An entry field edits with Left and Right; Up and Down move within its group.
+  const bool editingArrow = (vk == VK_LEFT || vk == VK_RIGHT) && (code & DLGC_ENTRYFIELD);
   if ((vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) && !alt && !ctrl &&
-      !(code & DLGC_WANTARROWS) && focus != dlg) {
+      !(code & DLGC_WANTARROWS) && !editingArrow && focus != dlg) {
     const HWND next = nextInGroup(*st, focus, vk == VK_RIGHT || vk == VK_DOWN);
     if (next) {
       focusItem(next);
@@ -149,7 +155,7 @@ bool dialogKeyFilter(const QMSG& qmsg) {
       return true;
     }
     const HWND def = st->defaultButton;
-    if (def && core::isEffectivelyVisible(def) && core::isEffectivelyEnabled(def)) {
+    if (def && usable(def)) {
       clickButton(def);
       return true;
     }
