@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "pm/backend/backend.h"
 #include "pm/terminal/glyph_filter.h"
@@ -229,30 +230,30 @@ class TerminalBackend final : public Backend {
   }
 
   void handleSignals() {
-    const PendingSignals signals = terminal::takePendingSignals();
-    if (signals.closeRequests > 0) {
-      closeSent_ = true;
-      pushKind(InputKind::Close);
-    }
-    if (signals.resized && active_) {
-      winsize size{};
-      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-          (size.ws_row != LINES || size.ws_col != COLS)) {
-        resizeterm(size.ws_row, size.ws_col);
-      }
-      reportSizeIfChanged();
-    }
+    PendingSignals signals = terminal::takePendingSignals();
     if (signals.suspend && active_) {
       terminal::setCursesModeActive(false);
       endwin();  // the shell gets its screen and modes back while we are stopped
       terminal::stopProcess();
       wrefresh(stdscr);  // back in curses mode: program modes, keypad, mouse, cursor
       terminal::setCursesModeActive(true);
+      // What came while we were stopped: at least the SIGCONT.
+      const PendingSignals meanwhile = terminal::takePendingSignals();
+      signals.closeRequests += meanwhile.closeRequests;
+      signals.resized = true;  // the size may have changed while we were stopped
+      signals.resumed = true;
     }
-    if ((signals.suspend || signals.resumed) && active_) {
+    // One Close however many close signals come (a hang-up brings two): the first is being
+    // handled. A program that does not end is still ended by a second Ctrl+C (status 130).
+    if (signals.closeRequests > 0 && !closeSent_) {
+      closeSent_ = true;
+      pushKind(InputKind::Close);
+    }
+    if (signals.resumed && active_) {
       forgetScreen();
       pushKind(InputKind::Redraw);
-      // The size may have changed while we were stopped.
+    }
+    if (signals.resized && active_) {
       winsize size{};
       if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
           (size.ws_row != LINES || size.ws_col != COLS)) {
@@ -333,8 +334,6 @@ class TerminalBackend final : public Backend {
   }
 
   void readMouse() {
-    MEVENT report{};
-    if (getmouse(&report) != OK) return;
     struct ButtonBits {
       mmask_t pressed, released, clicked;
       int button;
@@ -345,19 +344,26 @@ class TerminalBackend final : public Backend {
         {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 2},
         {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, 3},
     };
-    for (const ButtonBits& bits : kButtons) {
-      InputEvent event;
-      event.kind = InputKind::Mouse;
-      event.mouse.column = report.x;
-      event.mouse.row = report.y;
-      event.mouse.button = bits.button;
-      if (report.bstate & (bits.pressed | bits.clicked)) {
-        event.mouse.action = MouseAction::Down;
-        push(event);
-      }
-      if (report.bstate & (bits.released | bits.clicked)) {
-        event.mouse.action = MouseAction::Up;
-        push(event);
+    // Reports that came together are queued behind one KEY_MOUSE, and getmouse hands out
+    // the newest first: take them all, then push them oldest first.
+    std::vector<MEVENT> reports;
+    MEVENT one{};
+    while (reports.size() < 64 && getmouse(&one) == OK) reports.push_back(one);
+    for (auto report = reports.rbegin(); report != reports.rend(); ++report) {
+      for (const ButtonBits& bits : kButtons) {
+        InputEvent event;
+        event.kind = InputKind::Mouse;
+        event.mouse.column = report->x;
+        event.mouse.row = report->y;
+        event.mouse.button = bits.button;
+        if (report->bstate & (bits.pressed | bits.clicked)) {
+          event.mouse.action = MouseAction::Down;
+          push(event);
+        }
+        if (report->bstate & (bits.released | bits.clicked)) {
+          event.mouse.action = MouseAction::Up;
+          push(event);
+        }
       }
     }
   }

@@ -1,5 +1,7 @@
 // terminal_palette.cpp: the colour table. A blue desktop, light grey windows and menus, a cyan
-// title bar for the active window, green push buttons, cyan entry fields (blue when focused).
+// title bar for the active window, green push buttons, cyan entry fields. The focused entry
+// field takes the terminal's own colours: typing into it then costs no attribute changes, only
+// the characters and the cursor moves.
 #include "pm/terminal/terminal_palette.h"
 
 #define NCURSES_WIDECHAR 1
@@ -9,7 +11,8 @@
 namespace pm::terminal {
 namespace {
 
-constexpr short kGrey = 8;  // bright black, where the terminal has 16 colours
+constexpr short kGrey = 8;           // bright black, where the terminal has 16 colours
+constexpr short kTerminalOwn = -1;   // the terminal's default colours: colour pair 0
 
 struct RoleLook {
   short foreground;
@@ -31,7 +34,7 @@ constexpr RoleLook kLooks[] = {
     /* ButtonDefault  */ {COLOR_WHITE, COLOR_GREEN, A_BOLD, A_BOLD},
     /* ButtonFocus    */ {COLOR_WHITE, COLOR_BLUE, A_BOLD, A_REVERSE},
     /* Entry          */ {COLOR_BLACK, COLOR_CYAN, A_NORMAL, A_UNDERLINE},
-    /* EntryFocus     */ {COLOR_WHITE, COLOR_BLUE, A_BOLD, A_REVERSE},
+    /* EntryFocus     */ {kTerminalOwn, kTerminalOwn, A_NORMAL, A_REVERSE},
     /* EntrySelection */ {COLOR_BLACK, COLOR_YELLOW, A_NORMAL, A_REVERSE | A_BOLD},
     /* EntryReadOnly  */ {COLOR_BLUE, COLOR_WHITE, A_NORMAL, A_UNDERLINE},
     /* Menu           */ {COLOR_BLACK, COLOR_WHITE, A_NORMAL, A_NORMAL},
@@ -53,7 +56,9 @@ void Palette::load() {
             COLOR_PAIRS > static_cast<int>(Role::Count);
   if (!colour_) return;
   grey_ = COLORS >= 16;
+  use_default_colors();  // where it fails, pair 0 is white on black: as readable
   for (int role = 0; role < static_cast<int>(Role::Count); ++role) {
+    if (kLooks[role].foreground == kTerminalOwn) continue;
     short foreground = kLooks[role].foreground;
     // Without a grey, disabled text is cyan on grey: faint, still legible.
     if (foreground == kGrey && !grey_) foreground = COLOR_CYAN;
@@ -68,7 +73,7 @@ CellStyle Palette::style(Role role, uint8_t flags) const {
   CellStyle result;
   if (colour_) {
     result.attributes = kLooks[index].colourAttributes;
-    result.pair = static_cast<short>(index + 1);
+    result.pair = kLooks[index].foreground == kTerminalOwn ? 0 : static_cast<short>(index + 1);
   } else {
     result.attributes = kLooks[index].monochromeAttributes;
   }

@@ -1,7 +1,8 @@
 // term_probe.cpp: runs the terminal backend alone for the tests in this folder. It shows a fixed
 // screen (box lines, shades, an accented letter, cells holding control characters), writes every
 // event it receives as one line to the file named by its argument, and answers a few keys:
-// q quits, t sets a title with control characters in it, ! aborts (a crash).
+// q quits, t sets a title with control characters in it, ! aborts (a crash). A close ends it,
+// unless --linger is given.
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,9 +81,10 @@ std::string describe(const pm::InputEvent& event) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: term_probe EVENT-FILE\n");
+    std::fprintf(stderr, "usage: term_probe EVENT-FILE [--linger]\n");
     return 2;
   }
+  const bool linger = argc > 2 && std::string(argv[2]) == "--linger";
   g_log = std::fopen(argv[1], "w");
   if (g_log == nullptr) return 2;
   std::string why;
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
     if (!backend->waitEvent(event, 1000)) continue;
     last = describe(event);
     logLine(last);
-    if (event.kind == pm::InputKind::Close) break;
+    if (event.kind == pm::InputKind::Close && !linger) break;
     if (event.kind == pm::InputKind::Key && event.key.vk == 0 && !event.key.alt &&
         !event.key.ctrl) {
       if (event.key.ch == U'q') break;

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""The terminal backend in a real terminal: term_probe runs in a private tmux server (80 x 24),
+driven by keys, signals and resizes; its events file, the screen and the terminal's modes are
+checked. Usage: test_terminal.py PROBE PM_HEADER [unittest arguments]."""
+
+import os
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROBE = ""
+VK = {}  # VK_* name -> value, read from pm.h
+
+RESTORED = "alternate=0 cursor=1 mouse=0 cursor-keys=0 keypad=0"
+FLAGS = ("alternate=#{alternate_on} cursor=#{cursor_flag} mouse=#{mouse_any_flag} "
+         "cursor-keys=#{keypad_cursor_flag} keypad=#{keypad_flag}")
+
+# The wrapper around the probe: remembers the terminal modes, runs the probe (suspended by a
+# Ctrl+Z it waits for "resume" and brings it back with fg), then notes its status and whether
+# the modes came back, and stays so that the pane can be inspected.
+WRAPPER = r"""
+set -m
+trap : INT
+dir="$1"; shift
+before=$(stty -g)
+{run}; rc=$?
+if [ "$rc" = 148 ]; then
+  [ "$before" = "$(stty -g)" ] && echo same > "$dir/modes-stopped"
+  touch "$dir/stopped"
+  while [ ! -e "$dir/resume" ]; do sleep 0.02; done
+  fg; rc=$?
+fi
+[ "$before" = "$(stty -g)" ] && echo same > "$dir/modes"
+echo "$rc" > "$dir/status"
+exec sleep 600
+"""
+
+
+class Pane:
+    """One tmux server of our own with the probe in its only pane."""
+
+    counter = 0
+
+    def __init__(self, test, locale="C.UTF-8", run='"$PROBE" "$dir/events"', size=(80, 24)):
+        Pane.counter += 1
+        self.test = test
+        self.dir = tempfile.mkdtemp(prefix="nurvo-term-")
+        self.socket = "nurvo-term-%d-%d" % (os.getpid(), Pane.counter)
+        script = os.path.join(self.dir, "wrapper.sh")
+        with open(script, "w") as f:
+            f.write(WRAPPER.replace("{run}", run))
+        env = dict(os.environ, LC_ALL="C.UTF-8", PROBE=PROBE)
+        env.pop("TMUX", None)
+        self.env = env
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]),
+                  "-e", "LC_ALL=" + locale, "-e", "LANG=" + locale, "-e", "PROBE=" + PROBE,
+                  "bash", script, self.dir)
+        test.addCleanup(self.close)
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.socket] + list(args), env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
+        return result.stdout.decode("utf-8", "replace")
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def read(self, name):
+        try:
+            with open(self.path(name), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p")
+
+    def flags(self):
+        return self.tmux("display", "-p", FLAGS).strip()
+
+    def events(self):
+        return (self.read("events") or "").splitlines()
+
+    def wait(self, check, expected, seen, timeout=5.0):
+        """Polls check() until it is true; fails naming what was expected and what was seen."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if check():
+                return
+            time.sleep(0.005)
+        self.test.fail("expected %s; saw %s" % (expected, seen()))
+
+    def wait_ready(self):
+        self.wait(lambda: "READY" in self.screen() and len(self.events()) >= 1,
+                  "the probe's screen", self.screen)
+
+    def pid(self):
+        return int(self.events()[0].split()[1])
+
+    def next_event(self, action, what):
+        """Runs action and returns the first event line it caused."""
+        count = len(self.events())
+        action()
+        self.wait(lambda: len(self.events()) > count, "an event for " + what,
+                  lambda: "no new event; events: %s" % self.events()[-3:])
+        return self.events()[count]
+
+    def wait_exit(self):
+        self.wait(lambda: self.read("status") is not None, "the probe to exit",
+                  lambda: "still running; events: %s" % self.events()[-3:])
+        return int(self.read("status"))
+
+    def assert_restored(self):
+        self.test.assertEqual(self.flags(), RESTORED, "terminal state after the probe ended")
+        self.test.assertEqual(self.read("modes"), "same\n", "stty modes after the probe ended")
+
+
+def key_line(vk=0, ch=0, shift=0, ctrl=0, alt=0):
+    return "key vk=%d ch=%d shift=%d ctrl=%d alt=%d" % (vk, ch, shift, ctrl, alt)
+
+
+class TerminalTest(unittest.TestCase):
+
+    def test_glyphs_follow_the_locale(self):
+        utf8 = ["┌───┐", "│AB │   ░▒▓ é ═║╔", "└───┘"]
+        ascii = ["+---+", "|AB |   ### e -|+", "+---+"]
+        for locale, rows in (("C.UTF-8", utf8), ("C", ascii), ("POSIX", ascii)):
+            with self.subTest(locale=locale):
+                pane = Pane(self, locale=locale)
+                pane.wait_ready()
+                lines = pane.screen().splitlines()
+                self.assertEqual([line.rstrip() for line in lines[:3]], rows)
+                # The bottom right cell is written too.
+                self.assertEqual(lines[23], " " * 79 + "Z")
+                if locale != "C.UTF-8":
+                    self.assertTrue(all(ord(c) < 128 for c in pane.screen()),
+                                    "only ASCII on a %s terminal: %r" % (locale, pane.screen()))
+
+    def test_control_characters_in_cells_never_reach_the_terminal(self):
+        # The cells hold ESC [ 2 J, CSI 2 J, BEL and DEL: sent as such they would clear the
+        # screen; they must show as '?' with the rest of the screen intact.
+        pane = Pane(self)
+        pane.wait_ready()
+        lines = pane.screen().splitlines()
+        self.assertEqual(lines[5].rstrip(), "<?[2J|?2J|?|?>END")
+        self.assertEqual(lines[0].rstrip(), "┌───┐")
+        self.assertEqual(lines[4].rstrip(), "READY")
+
+    def test_keys_arrive_as_events(self):
+        cases = [
+            (["F1"], key_line(VK["VK_F1"])),
+            (["F10"], key_line(VK["VK_F10"])),
+            (["BTab"], key_line(VK["VK_BACKTAB"], shift=1)),
+            (["Up"], key_line(VK["VK_UP"])),
+            (["Down"], key_line(VK["VK_DOWN"])),
+            (["Left"], key_line(VK["VK_LEFT"])),
+            (["Right"], key_line(VK["VK_RIGHT"])),
+            (["S-Left"], key_line(VK["VK_LEFT"], shift=1)),
+            (["S-Up"], key_line(VK["VK_UP"], shift=1)),
+            (["C-Right"], key_line(VK["VK_RIGHT"], ctrl=1)),
+            (["Home"], key_line(VK["VK_HOME"])),
+            (["End"], key_line(VK["VK_END"])),
+            (["PPage"], key_line(VK["VK_PAGEUP"])),
+            (["NPage"], key_line(VK["VK_PAGEDOWN"])),
+            (["IC"], key_line(VK["VK_INSERT"])),
+            (["DC"], key_line(VK["VK_DELETE"])),
+            (["Enter"], key_line(VK["VK_NEWLINE"])),
+            (["Tab"], key_line(VK["VK_TAB"])),
+            (["BSpace"], key_line(VK["VK_BACKSPACE"])),
+            (["Space"], key_line(VK["VK_SPACE"], ch=32)),
+            (["Escape"], key_line(VK["VK_ESC"])),
+            (["M-x"], key_line(ch=ord("x"), alt=1)),
+            (["M-e"], key_line(ch=ord("e"), alt=1)),
+            (["M-F4"], key_line(VK["VK_F4"], alt=1)),
+            (["M-Space"], key_line(VK["VK_SPACE"], ch=32, alt=1)),
+            (["C-a"], key_line(ch=ord("a"), ctrl=1)),
+            (["-l", "w"], key_line(ch=ord("w"))),
+            (["-l", "é"], key_line(ch=0xE9)),
+            (["-l", "€"], key_line(ch=0x20AC)),
+            (["C-l"], "redraw"),
+        ]
+        pane = Pane(self)
+        pane.wait_ready()
+        for keys, expected in cases:
+            with self.subTest(keys=keys):
+                line = pane.next_event(lambda: pane.tmux("send-keys", *keys), " ".join(keys))
+                self.assertEqual(line, expected)
+
+    def test_lone_escape_arrives_quickly(self):
+        # Curses waits a whole second by default to tell Esc from Alt+key.
+        pane = Pane(self)
+        pane.wait_ready()
+        delays = []
+        for _ in range(5):
+            start = time.monotonic()
+            line = pane.next_event(lambda: pane.tmux("send-keys", "Escape"), "Escape")
+            delays.append((time.monotonic() - start) * 1000)
+            self.assertEqual(line, key_line(VK["VK_ESC"]))
+        self.assertLess(statistics.median(delays), 100, "Esc delays in ms: %s" % delays)
+
+    def test_mouse_buttons(self):
+        # X10 reports: ESC [ M, 32 + button (0 left, 1 middle, 2 right, 3 release), 33 + x, 33 + y.
+        def report(button, x, y):
+            return ["-H", "1b", "5b", "4d"] + ["%02x" % (32 + button), "%02x" % (33 + x),
+                                               "%02x" % (33 + y)]
+        pane = Pane(self)
+        pane.wait_ready()
+        for button, expected in ((0, 1), (2, 2), (1, 3)):  # the right button is PM's button 2
+            with self.subTest(button=button):
+                down = pane.next_event(lambda: pane.tmux("send-keys", *report(button, 4, 2)),
+                                       "a press")
+                self.assertEqual(down, "mouse down button=%d at=4,2" % expected)
+                up = pane.next_event(lambda: pane.tmux("send-keys", *report(3, 4, 2)),
+                                     "a release")
+                self.assertEqual(up, "mouse up button=%d at=4,2" % expected)
+        # Reports that arrive together keep their order.
+        count = len(pane.events())
+        pane.tmux("send-keys", *(report(0, 1, 1) + report(3, 1, 1)[1:] + report(2, 7, 3)[1:]
+                                 + report(3, 7, 3)[1:]))
+        pane.wait(lambda: len(pane.events()) >= count + 4, "four mouse events", pane.events)
+        self.assertEqual(pane.events()[count:count + 4],
+                         ["mouse down button=1 at=1,1", "mouse up button=1 at=1,1",
+                          "mouse down button=2 at=7,3", "mouse up button=2 at=7,3"])
+
+    def test_resize_delivers_the_new_size(self):
+        pane = Pane(self)
+        pane.wait_ready()
+        for columns, rows in ((100, 30), (40, 12)):
+            with self.subTest(size=(columns, rows)):
+                line = pane.next_event(
+                    lambda: pane.tmux("resize-window", "-x", str(columns), "-y", str(rows)),
+                    "a resize")
+                self.assertEqual(line, "resize %dx%d" % (columns, rows))
+                pane.wait(lambda: pane.screen().splitlines()[rows - 1:rows] ==
+                          [" " * (columns - 1) + "Z"], "the screen redrawn at the new size",
+                          pane.screen)
+
+    def test_close_signals_end_the_program_normally(self):
+        for signals in ([signal.SIGTERM], [signal.SIGHUP], [signal.SIGTERM, signal.SIGTERM]):
+            names = "+".join(s.name for s in signals)
+            with self.subTest(signals=names):
+                pane = Pane(self)
+                pane.wait_ready()
+                for sent in signals:
+                    os.kill(pane.pid(), sent)
+                self.assertEqual(pane.wait_exit(), 0)
+                self.assertEqual(pane.events()[1:], ["close", "ended"])
+                pane.assert_restored()
+
+    def test_ctrl_c_closes_and_a_second_ends_at_once(self):
+        pane = Pane(self, run='"$PROBE" "$dir/events" --linger')
+        pane.wait_ready()
+        self.assertEqual(pane.next_event(lambda: pane.tmux("send-keys", "C-c"), "Ctrl+C"),
+                         "close")
+        pane.tmux("send-keys", "C-c")
+        self.assertEqual(pane.wait_exit(), 130)
+        self.assertNotIn("ended", pane.events())
+        pane.assert_restored()
+
+    def test_crash_gives_the_terminal_back(self):
+        pane = Pane(self)
+        pane.wait_ready()
+        pane.tmux("send-keys", "!")  # the probe aborts
+        self.assertEqual(pane.wait_exit(), 128 + signal.SIGABRT)
+        pane.assert_restored()
+
+    def test_suspend_and_continue(self):
+        pane = Pane(self)
+        pane.wait_ready()
+        pane.tmux("send-keys", "C-z")
+        pane.wait(lambda: pane.read("stopped") is not None, "the probe stopped",
+                  lambda: pane.events()[-3:])
+        self.assertEqual(pane.flags(), RESTORED, "terminal state while stopped")
+        self.assertEqual(pane.read("modes-stopped"), "same\n", "stty modes while stopped")
+        line = pane.next_event(lambda: open(pane.path("resume"), "w").close(), "fg")
+        self.assertEqual(line, "redraw")
+        pane.wait(lambda: "READY" in pane.screen(), "the screen back", pane.screen)
+        self.assertTrue(pane.flags().startswith("alternate=1"), pane.flags())
+        pane.tmux("send-keys", "q")
+        self.assertEqual(pane.wait_exit(), 0)
+        # One Redraw for the stop and the continue together.
+        self.assertEqual(pane.events()[1:], ["redraw", key_line(ch=ord("q")), "ended"])
+        pane.assert_restored()
+
+    def test_normal_exit_restores_the_terminal(self):
+        pane = Pane(self)
+        pane.wait_ready()
+        self.assertEqual(pane.flags(), "alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1")
+        pane.tmux("send-keys", "q")
+        self.assertEqual(pane.wait_exit(), 0)
+        pane.assert_restored()
+
+    def test_title_is_filtered(self):
+        pane = Pane(self)
+        pane.wait_ready()
+        pane.next_event(lambda: pane.tmux("send-keys", "t"), "t")
+        # The probe's title holds ESC ] 0 ; ... BEL and a stray byte: only the printable rest.
+        pane.wait(lambda: pane.tmux("display", "-p", "#{pane_title}").strip() ==
+                  "Probe]0;evil Tétle", "the filtered title",
+                  lambda: pane.tmux("display", "-p", "#{pane_title}"))
+
+    def test_refuses_without_a_usable_terminal(self):
+        cases = [
+            ('"$PROBE" "$dir/events" </dev/null', "standard input is not a terminal"),
+            ('"$PROBE" "$dir/events" >"$dir/out"', "standard output is not a terminal"),
+            ('env -u TERM "$PROBE" "$dir/events"', "TERM is not set"),
+            ('TERM= "$PROBE" "$dir/events"', "TERM is not set"),
+            ('TERM=nosuch-term "$PROBE" "$dir/events"',
+             'the terminal "nosuch-term" (TERM) is not known to terminfo'),
+            ('TERM=dumb "$PROBE" "$dir/events"', 'the terminal "dumb" (TERM) cannot move the cursor'),
+            # A TERM holding an escape sequence is named without it.
+            ("TERM=$'\\e[2Jx' \"$PROBE\" \"$dir/events\"",
+             'the terminal "[2Jx" (TERM) is not known to terminfo'),
+        ]
+        for run, reason in cases:
+            with self.subTest(reason=reason):
+                pane = Pane(self, run=run + ' 2>"$dir/stderr"')
+                self.assertEqual(pane.wait_exit(), 1)
+                self.assertEqual(pane.read("stderr"), "term_probe: %s\n" % reason)
+                pane.assert_restored()
+        # And with no terminal at all, as under CTest.
+        result = subprocess.run([PROBE, os.devnull], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
+        self.assertEqual((result.returncode, result.stderr),
+                         (1, b"term_probe: standard input is not a terminal\n"))
+
+
+def main():
+    global PROBE
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    PROBE = os.path.abspath(sys.argv[1])
+    with open(sys.argv[2]) as header:
+        for name, value in re.findall(r"#define (VK_\w+) (0x[0-9A-Fa-f]+|\d+)", header.read()):
+            VK[name] = int(value, 0)
+    if shutil.which("tmux") is None:
+        print("SKIPPED: tmux is not installed (make deps installs it)")
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
