@@ -211,46 +211,49 @@ uint16_t helpTableId(PHELPTABLE table) {
 
 void windowDestroyed(HWND hwnd) { forgetFrame(hwnd); }
 
+// What a request for help on a window needs: the instance serving it, the associated frame
+// (where errors go) and the help table entry of the window.
+struct Request {
+  HWND instance = NULLHANDLE;
+  HWND frame = NULLHANDLE;
+  const HelpTableEntry* entry = nullptr;
+};
+
+bool findRequest(HWND hwnd, Request& request) {
+  request.instance = findInstance(hwnd, &request.frame);
+  const Instance* instance = instanceOf(request.instance);
+  request.entry = instance ? entryFor(*instance, hwnd) : nullptr;
+  return request.entry != nullptr;
+}
+
 }  // namespace
 
 bool helpForWindow(HWND hwnd) {
   if (isInHelpWindow(hwnd)) return showUsingHelpInOpenWindow();
-  HWND frame = NULLHANDLE;
-  HWND hwndInstance = findInstance(hwnd, &frame);
-  Instance* instance = instanceOf(hwndInstance);
-  if (!instance) return false;
-  const HelpTableEntry* entry = entryFor(*instance, hwnd);
-  if (!entry) return false;
+  Request request;
+  if (!findRequest(hwnd, request)) return false;
   // A control with the focus that the subtable names has a panel of its own.
-  USHORT panel = entry->extendedPanel;
+  USHORT panel = request.entry->extendedPanel;
   const HWND focus = WinQueryFocus(HWND_DESKTOP);
   if (focus && focus != core::topLevelOf(focus) && core::topLevelOf(focus) == core::topLevelOf(hwnd)) {
-    if (USHORT item = entry->panelForItem(WinQueryWindowUShort(focus, QWS_ID))) panel = item;
+    if (USHORT item = request.entry->panelForItem(WinQueryWindowUShort(focus, QWS_ID))) panel = item;
   }
-  displayPanel(hwndInstance, frame, panel);
+  displayPanel(request.instance, request.frame, panel);
   return true;
 }
 
 bool helpForMenuItem(HWND hwndOwner, USHORT idItem) {
-  HWND frame = NULLHANDLE;
-  HWND hwndInstance = findInstance(hwndOwner, &frame);
-  Instance* instance = instanceOf(hwndInstance);
-  if (!instance) return false;
-  const HelpTableEntry* entry = entryFor(*instance, hwndOwner);
-  if (!entry) return false;
-  const USHORT item = entry->panelForItem(idItem);
-  displayPanel(hwndInstance, frame, item ? item : entry->extendedPanel);
+  Request request;
+  if (!findRequest(hwndOwner, request)) return false;
+  const USHORT item = request.entry->panelForItem(idItem);
+  displayPanel(request.instance, request.frame, item ? item : request.entry->extendedPanel);
   return true;
 }
 
 bool extendedHelp(HWND hwndFrame) {
-  HWND frame = NULLHANDLE;
-  HWND hwndInstance = findInstance(hwndFrame, &frame);
-  Instance* instance = instanceOf(hwndInstance);
-  if (!instance) return false;
-  const HelpTableEntry* entry = entryFor(*instance, hwndFrame);
-  if (!entry) return false;
-  displayPanel(hwndInstance, frame, entry->extendedPanel);
+  Request request;
+  if (!findRequest(hwndFrame, request)) return false;
+  displayPanel(request.instance, request.frame, request.entry->extendedPanel);
   return true;
 }
 
