@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,36 @@ TEST_F(HelpManagerTest, CreationReportsTheLibraryInTheReturnCode) {
     EXPECT_TRUE(WinDestroyHelpInstance(hwnd));
     EXPECT_FALSE(WinDestroyHelpInstance(hwnd)) << "a destroyed instance is no instance";
   }
+}
+
+// The library beside the executable is found from any current directory: the test copies
+// its own executable into a private directory with a library beside it and runs the copy,
+// which looks for that library from its own (empty) current directory.
+TEST_F(HelpManagerTest, FindsTheLibraryBesideTheExecutable) {
+  if (std::getenv("PM_HELP_TEST_BESIDE")) {  // the copy
+    HELPINIT init = record(const_cast<PSZ>("BESIDE.HLP"));
+    ASSERT_FALSE(std::filesystem::exists("BESIDE.HLP"));
+    HWND hwnd = WinCreateHelpInstance(hab, &init);
+    ASSERT_NE(hwnd, NULLHANDLE);
+    EXPECT_EQ(init.ulReturnCode, 0u);
+    WinDestroyHelpInstance(hwnd);
+    return;
+  }
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  std::filesystem::create_directory(dir_.path("bin"));
+  const std::string copy = dir_.path("bin/help_manager_tests");
+  ASSERT_TRUE(std::filesystem::copy_file(self, copy, ec)) << ec.message();
+  dir_.write("bin/BESIDE.HLP", kLibrary);
+  const std::string command = "PM_HELP_TEST_BESIDE=1 " + copy +
+                              " --gtest_filter=HelpManagerTest.FindsTheLibraryBesideTheExecutable"
+                              " >" + dir_.path("bin/output.txt") + " 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream output(dir_.path("bin/output.txt"));
+  const std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(status, 0) << text;
+  EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
 }
 
 TEST_F(HelpManagerTest, AnUnusableRecordOrTableGivesNoInstance) {
