@@ -13,10 +13,12 @@
 static char szFigure[CCH_FIGURE];
 
 // A figure longer than the 11 characters the dialog was laid out for is still shown in full:
-// its read-only field scrolls, so no digit is lost.
+// its read-only field takes a text limit that holds any figure and scrolls, so no digit is
+// lost to the field's default limit of 32 characters.
 static void SetFigure(HWND hwndDlg, ULONG idField, double dFigure)
 {
   FormatFixed2(szFigure, sizeof szFigure, dFigure);
+  WinSendDlgItemMsg(hwndDlg, idField, EM_SETTEXTLIMIT, MPFROMSHORT(CCH_FIGURE - 1), MPVOID);
   WinSetDlgItemText(hwndDlg, idField, szFigure);
 }
 

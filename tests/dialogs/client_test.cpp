@@ -11,6 +11,12 @@ namespace {
 class ClientTest : public ProgramTest {
  protected:
   // Creates the main window; its creation shows the About box, which Enter dismisses.
+  void SetUp() override {
+    ProgramTest::SetUp();
+    hab = habTest;
+    hwndHelpInstance = NULLHANDLE;
+  }
+
   // The profile starts all zero, as at program start.
   void CreateMainWindow() {
     profile = PAYPROFILE{};

@@ -56,10 +56,9 @@ class ProgramTest : public ::testing::Test {
     oldDir_ = std::filesystem::current_path();
     std::filesystem::current_path(tempDir_);
     ResetProfileToFirstStart();
-    hwndHelpInstance = NULLHANDLE;
-    hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE) << "WinInitialize failed on the headless backend";
-    hmq_ = WinCreateMsgQueue(hab, 0);
+    habTest = WinInitialize(0);
+    ASSERT_NE(habTest, NULLHANDLE) << "WinInitialize failed on the headless backend";
+    hmq_ = WinCreateMsgQueue(habTest, 0);
     ASSERT_NE(hmq_, NULLHANDLE);
   }
 
@@ -68,8 +67,8 @@ class ProgramTest : public ::testing::Test {
                                    << driver.starvedWhere();
     EXPECT_EQ(driver.pendingSteps(), 0u) << "steps left unused by the program";
     if (hmq_) WinDestroyMsgQueue(hmq_);
-    if (hab) WinTerminate(hab);
-    hab = NULLHANDLE;
+    if (habTest) WinTerminate(habTest);
+    habTest = NULLHANDLE;
     std::error_code ec;
     std::filesystem::current_path(oldDir_, ec);
     std::filesystem::remove_all(tempDir_, ec);
@@ -83,6 +82,7 @@ class ProgramTest : public ::testing::Test {
   std::filesystem::path TempPath(const std::string& name) const { return tempDir_ / name; }
 
   pm::headless::Driver driver;
+  HAB habTest = NULLHANDLE;
 
  private:
   HMQ hmq_ = NULLHANDLE;

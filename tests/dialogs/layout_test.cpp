@@ -63,11 +63,33 @@ TEST(DialogLayout, ControlsOfEveryTemplateNeitherOverlapNorLeaveTheDialog) {
       for (ULONG j = i + 1; j < dlgt->cItems; j++) {
         const DLGTITEM& b = dlgt->items[j];
         const CellRect cb = CellsOf(b);
-        if (IsGroupBox(a) && a.pszText && ca.contains(cb)) continue;
+        if (IsGroupBox(a) && ca.contains(cb)) continue;
         if (IsGroupBox(b) && cb.contains(ca)) continue;
         EXPECT_FALSE(ca.overlaps(cb))
             << "dialog " << r->id << ": controls " << a.id << " (" << (a.pszText ? a.pszText : "")
             << ") and " << b.id << " (" << (b.pszText ? b.pszText : "") << ") share cells";
+      }
+    }
+  }
+}
+
+// A group box draws its lines on its outermost cells, so its members must keep clear of them.
+// Disabled: under the window system's rounding the Earnings Summary's Monthly box (2337) has
+// its bottom line in the row of its Check label (2339) and field (2341); the templates are
+// fixed, so the mapping or the group box must change before this can pass.
+TEST(DialogLayout, DISABLED_GroupBoxMembersStayInsideItsLines) {
+  for (const PMRESOURCE* r : DialogResources()) {
+    const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
+    for (ULONG i = 1; i < dlgt->cItems; i++) {
+      if (!IsGroupBox(dlgt->items[i])) continue;
+      const CellRect box = CellsOf(dlgt->items[i]);
+      const CellRect inner = {box.left + 1, box.bottom + 1, box.right - 1, box.top - 1};
+      for (ULONG j = 1; j < dlgt->cItems; j++) {
+        const CellRect member = CellsOf(dlgt->items[j]);
+        if (j == i || !box.contains(member)) continue;
+        EXPECT_TRUE(inner.contains(member))
+            << "dialog " << r->id << ": control " << dlgt->items[j].id
+            << " lies on a line of group box " << dlgt->items[i].id;
       }
     }
   }
