@@ -59,7 +59,10 @@ Layout layoutOf(HWND hwnd, EntryField& field, int columns) {
   Layout layout;
   layout.margin = marginOf(hwnd, columns);
   layout.textCells = std::max(0, columns - 2 * layout.margin);
-  scrollToCaret(field, layout.textCells, layout.margin > 0);
+  // Without the focus there is no caret to follow: the field shows the beginning of its text,
+  // where a number has its sign and leading digits.
+  if (hasFocus(hwnd)) scrollToCaret(field, layout.textCells, layout.margin > 0);
+  else field.first = 0;
   int length = static_cast<int>(field.text.size());
   int spare = layout.textCells - length;
   layout.origin = layout.margin;
@@ -115,20 +118,6 @@ void textChanged(HWND hwnd, EntryField& field) {
   notifyOwner(hwnd, EN_CHANGE);
 }
 
-// The next control with WS_TABSTOP after hwnd among its siblings, wrapping round.
-HWND nextTabStop(HWND hwnd) {
-  HWND parent = WinQueryWindow(hwnd, QW_PARENT);
-  HWND sibling = hwnd;
-  for (;;) {
-    sibling = WinQueryWindow(sibling, QW_NEXT);
-    if (sibling == NULLHANDLE) sibling = WinQueryWindow(parent, QW_TOP);
-    if (sibling == NULLHANDLE || sibling == hwnd) return NULLHANDLE;
-    if ((windowStyle(sibling) & WS_TABSTOP) && WinIsWindowVisible(sibling) &&
-        WinIsWindowEnabled(sibling))
-      return sibling;
-  }
-}
-
 bool eraseSelection(EntryField& field) {
   if (!field.hasSelection()) return false;
   size_t start = field.selectionStart();
@@ -148,10 +137,12 @@ void insertCharacter(HWND hwnd, EntryField& field, char ch) {
   field.anchor = ++field.caret;
   refresh(hwnd, field);
   textChanged(hwnd, field);
-  // ES_AUTOTAB: the character that fills the field moves the focus on, as Tab would.
-  if ((windowStyle(hwnd) & ES_AUTOTAB) && field.text.size() == field.limit) {
-    if (HWND next = nextTabStop(hwnd)) WinSetFocus(HWND_DESKTOP, next);
-  }
+  // ES_AUTOTAB: the character that fills the field moves the focus on. The field posts itself
+  // the Tab key, so the dialog keyboard moves on exactly as for a typed Tab (the next tab
+  // stop, a radio group's checked button, an entry field's text selected).
+  if ((windowStyle(hwnd) & ES_AUTOTAB) && field.text.size() == field.limit)
+    WinPostMsg(hwnd, WM_CHAR, MPFROMLONG(KC_VIRTUALKEY | KC_CHAR | (1u << 16)),
+               MPFROM2SHORT('\t', VK_TAB));
 }
 
 // Backspace (forward false) or Delete (forward true).
@@ -299,22 +290,24 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (WinIsWindowEnabled(hwnd) && handleKey(hwnd, *field, mp1, mp2)) return MRFROMLONG(TRUE);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SETFOCUS:
-      if (SHORT1FROMMP(mp2)) {
-        // Reaching the field selects its whole text, so that typing replaces it.
-        field->anchor = 0;
-        field->caret = field->text.size();
-        notifyOwner(hwnd, EN_SETFOCUS);
-      } else {
-        notifyOwner(hwnd, EN_KILLFOCUS);
-      }
+      // The dialog keyboard selects the whole text of a field it reaches (EM_SETSEL); a focus
+      // given back or set by the program leaves the selection as it was, as in PM.
+      notifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
       refresh(hwnd, *field);
       return 0;
     case WM_BUTTON1DOWN: {
       if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
+      // The position is taken from the text as it was shown when clicked, before the focus
+      // can scroll it.
       int column = 0, row = 0;
+      bool inside = mouseCell(hwnd, mp1, &column, &row);
+      size_t position = positionAt(hwnd, *field, column);
+      size_t shownFirst = field->first;
       if (!hasFocus(hwnd)) WinSetFocus(HWND_DESKTOP, hwnd);
-      if (mouseCell(hwnd, mp1, &column, &row))
-        moveCaret(hwnd, *field, positionAt(hwnd, *field, column), false);
+      if (inside) {
+        field->first = shownFirst;
+        moveCaret(hwnd, *field, position, false);
+      }
       field->tracking = true;
       WinSetCapture(HWND_DESKTOP, hwnd);
       return MRFROMLONG(TRUE);

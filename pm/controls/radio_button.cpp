@@ -66,8 +66,9 @@ void paint(HWND hwnd, const RadioButton& radio) {
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
   if (Painter* painter = painterFromHps(hps)) {
     bool enabled = WinIsWindowEnabled(hwnd);
+    bool focused = enabled && hasFocus(hwnd);
     Role role = enabled ? Role::Window : Role::Disabled;
-    Role labelRole = enabled && hasFocus(hwnd) ? Role::ButtonFocus : role;
+    Role labelRole = focused ? Role::ButtonFocus : role;
     painter->fill(0, 0, painter->width(), painter->height(), U' ', Role::Window);
     int row = middleRow(*painter);
     painter->put(0, row, U'(', role);
@@ -77,7 +78,8 @@ void paint(HWND hwnd, const RadioButton& radio) {
     // The gap after the mark goes first when the label would not fit the control.
     int column = painter->width() >= 4 + mnemonicTextWidth(text) ? 4 : 3;
     painter->mnemonicText(column, row, text, labelRole);
-    if (enabled) painter->setCaret(1, row);
+    // The terminal's cursor marks the focused button, on its mark.
+    if (focused) painter->setCaret(1, row);
   }
   WinEndPaint(hps);
 }

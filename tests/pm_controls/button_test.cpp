@@ -23,13 +23,13 @@ TEST_F(ButtonTest, PushButtonLook) {
   HWND cancel = create(WC_BUTTON, kPush, "C~ancel", 22, 3, 10, 2);
   HWND narrow = create(WC_BUTTON, kPush, "C~ancel", 34, 3, 7, 3);
   HWND tall = create(WC_BUTTON, kPush | WS_DISABLED, "~Help", 44, 3, 10, 4, 2);
-  driver.then([&] {
+  driver().then([&] {
     EXPECT_EQ(cells(10, 3, 10), "[   Ok   ]");
     EXPECT_EQ(cells(22, 3, 10), "[ Cancel ]");
     EXPECT_EQ(cells(34, 3, 7), "Cancel ");
     EXPECT_EQ(cells(44, 3, 10), "[  Help  ]");
     EXPECT_EQ(cells(44, 4, 10), "          ");
-    const pm::CellGrid& grid = driver.grid();
+    const pm::CellGrid& grid = driver().grid();
     EXPECT_EQ(grid.at(14, 3).flags & pm::kAttrUnderline, pm::kAttrUnderline) << "the O of Ok";
     EXPECT_EQ(grid.at(25, 3).flags & pm::kAttrUnderline, pm::kAttrUnderline) << "the a of Cancel";
     EXPECT_EQ(grid.at(10, 3).role, pm::Role::ButtonDefault);
@@ -39,7 +39,7 @@ TEST_F(ButtonTest, PushButtonLook) {
   });
   runScript();
   WinSetFocus(HWND_DESKTOP, cancel);
-  driver.then([&] { EXPECT_EQ(driver.grid().at(22, 3).role, pm::Role::ButtonFocus); });
+  driver().then([&] { EXPECT_EQ(driver().grid().at(22, 3).role, pm::Role::ButtonFocus); });
   runScript();
   (void)ok, (void)narrow, (void)tall;
 }
@@ -65,10 +65,10 @@ TEST_F(ButtonTest, PressTellsTheOwner) {
     SCOPED_TRACE(c.what);
     received().clear();
     HWND hwnd = create(WC_BUTTON, c.style, "~Go", 10, 3, 8, 5);
-    if (c.how == 0) driver.click(12, 3);
+    if (c.how == 0) driver().click(12, 3);
     if (c.how == 1) {
       WinSetFocus(HWND_DESKTOP, hwnd);
-      driver.type(" ");
+      driver().type(" ");
     }
     if (c.how == 2) WinSendMsg(hwnd, BM_CLICK, MPVOID, MPVOID);
     runScript();
@@ -79,7 +79,7 @@ TEST_F(ButtonTest, PressTellsTheOwner) {
 
 TEST_F(ButtonTest, ReleaseOutsideDoesNotPress) {
   create(WC_BUTTON, kPush, "~Go", 10, 3, 8, 5);
-  driver.mouse(pm::MouseAction::Down, 12, 3).mouse(pm::MouseAction::Up, 30, 3);
+  driver().mouse(pm::MouseAction::Down, 12, 3).mouse(pm::MouseAction::Up, 30, 3);
   runScript();
   EXPECT_TRUE(received().empty()) << describe(received());
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u) << "the capture is given back";
@@ -88,7 +88,7 @@ TEST_F(ButtonTest, ReleaseOutsideDoesNotPress) {
 TEST_F(ButtonTest, DisabledButtonsIgnoreInput) {
   HWND push = create(WC_BUTTON, kPush | WS_DISABLED, "~Go", 10, 3, 8, 5);
   HWND radio = create(WC_BUTTON, kRadio | WS_GROUP | WS_DISABLED, "~One", 10, 5, 10, 6);
-  driver.click(12, 3).click(11, 5);
+  driver().click(12, 3).click(11, 5);
   for (HWND hwnd : {push, radio}) {
     WinSendMsg(hwnd, BM_CLICK, MPVOID, MPVOID);
     sendChar(hwnd, ' ');
@@ -96,7 +96,7 @@ TEST_F(ButtonTest, DisabledButtonsIgnoreInput) {
   runScript();
   EXPECT_TRUE(received().empty()) << describe(received());
   EXPECT_FALSE(checked(radio));
-  EXPECT_EQ(driver.grid().at(10, 5).role, pm::Role::Disabled);
+  EXPECT_EQ(driver().grid().at(10, 5).role, pm::Role::Disabled);
 }
 
 TEST_F(ButtonTest, SetDefaultMovesTheDefaultLook) {
@@ -111,9 +111,9 @@ TEST_F(ButtonTest, SetDefaultMovesTheDefaultLook) {
   EXPECT_EQ(code(cancel), static_cast<ULONG>(DLGC_BUTTON | DLGC_PUSHBUTTON | DLGC_DEFAULT));
   EXPECT_TRUE(WinQueryWindowULong(cancel, QWL_STYLE) & BS_DEFAULT);
   EXPECT_FALSE(WinQueryWindowULong(ok, QWL_STYLE) & BS_DEFAULT);
-  driver.then([&] {
-    EXPECT_EQ(driver.grid().at(10, 3).role, pm::Role::Button);
-    EXPECT_EQ(driver.grid().at(22, 3).role, pm::Role::ButtonDefault);
+  driver().then([&] {
+    EXPECT_EQ(driver().grid().at(10, 3).role, pm::Role::Button);
+    EXPECT_EQ(driver().grid().at(22, 3).role, pm::Role::ButtonDefault);
   });
   runScript();
 }
@@ -158,12 +158,12 @@ TEST_F(RadioGroupTest, SetCheckNotifiesNobody) {
 TEST_F(RadioGroupTest, AClickSelectsOnePerGroupAndAlwaysNotifies) {
   WinSendMsg(joint, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
   WinSendMsg(monthly, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
-  driver.click(11, 4).then([&] {
+  driver().click(11, 4).then([&] {
     EXPECT_EQ(checks(), (std::vector<bool>{false, false, true, true, false}));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), head);
   });
-  driver.click(11, 4);  // already checked: told again
-  driver.click(11, 7).then([&] { EXPECT_EQ(checks(), (std::vector<bool>{false, false, true, false, true})); });
+  driver().click(11, 4);  // already checked: told again
+  driver().click(11, 7).then([&] { EXPECT_EQ(checks(), (std::vector<bool>{false, false, true, false, true})); });
   runScript();
   const std::vector<Received> expected = {
       {WM_CONTROL, 13u | (BN_CLICKED << 16), head},
@@ -175,7 +175,7 @@ TEST_F(RadioGroupTest, AClickSelectsOnePerGroupAndAlwaysNotifies) {
 
 TEST_F(RadioGroupTest, SpaceAndClickMessageSelect) {
   WinSetFocus(HWND_DESKTOP, joint);
-  driver.type(" ");
+  driver().type(" ");
   runScript();
   WinSendMsg(weekly, BM_CLICK, MPVOID, MPVOID);
   EXPECT_EQ(checks(), (std::vector<bool>{false, true, false, false, true}));
@@ -184,7 +184,7 @@ TEST_F(RadioGroupTest, SpaceAndClickMessageSelect) {
 }
 
 TEST_F(RadioGroupTest, DoubleClickNotifiesBoth) {
-  driver.doubleClick(11, 3);
+  driver().doubleClick(11, 3);
   runScript();
   EXPECT_TRUE(checked(joint));
   EXPECT_EQ(controlCodes(12), (std::vector<USHORT>{BN_CLICKED, BN_DBLCLICKED}));
@@ -193,15 +193,15 @@ TEST_F(RadioGroupTest, DoubleClickNotifiesBoth) {
 TEST_F(RadioGroupTest, Look) {
   WinSendMsg(single, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
   WinSetFocus(HWND_DESKTOP, joint);
-  driver.then([&] {
+  driver().then([&] {
     EXPECT_EQ(cells(10, 2, 12), "(•) Single  ");
     EXPECT_EQ(cells(10, 3, 12), "( ) Joint   ");
-    const pm::CellGrid& grid = driver.grid();
+    const pm::CellGrid& grid = driver().grid();
     EXPECT_EQ(grid.at(14, 2).flags & pm::kAttrUnderline, pm::kAttrUnderline);
     EXPECT_EQ(grid.at(14, 3).role, pm::Role::ButtonFocus);
     EXPECT_EQ(grid.at(14, 2).role, pm::Role::Window);
-    EXPECT_EQ(driver.caret().column, 11);
-    EXPECT_EQ(driver.caret().row, 3);
+    EXPECT_EQ(driver().caret().column, 11);
+    EXPECT_EQ(driver().caret().row, 3);
   });
   runScript();
   EXPECT_EQ(LONGFROMMR(WinSendMsg(single, WM_QUERYDLGCODE, MPVOID, MPVOID)),
@@ -210,7 +210,7 @@ TEST_F(RadioGroupTest, Look) {
 
 TEST_F(RadioGroupTest, ANarrowButtonDropsTheGap) {
   HWND narrow = create(WC_BUTTON, kRadio | WS_GROUP, "~Single", 40, 2, 9, 41);
-  driver.then([&] { EXPECT_EQ(cells(40, 2, 9), "( )Single"); });
+  driver().then([&] { EXPECT_EQ(cells(40, 2, 9), "( )Single"); });
   runScript();
   (void)narrow;
 }

@@ -60,6 +60,13 @@ std::string describe(const std::vector<Received>& messages) {
   return out.str();
 }
 
+std::vector<Received> commands() {
+  std::vector<Received> out;
+  for (const Received& m : received())
+    if (m.msg == WM_COMMAND || m.msg == WM_HELP) out.push_back(m);
+  return out;
+}
+
 std::vector<USHORT> controlCodes(USHORT id) {
   std::vector<USHORT> codes;
   for (const Received& m : received())
@@ -81,10 +88,7 @@ MRESULT EXPENTRY recordingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
 void ControlsTest::SetUp() {
   received().clear();
   initDialog = nullptr;
-  hab = WinInitialize(0);
-  ASSERT_NE(hab, 0u);
-  hmq = WinCreateMsgQueue(hab, 0);
-  ASSERT_NE(hmq, 0u);
+  PmTest::SetUp();
   ASSERT_TRUE(WinRegisterClass(hab, kOwnerClass, ownerProc, 0, 0));
   owner_ = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "", WS_VISIBLE, 0, 0, kColumns * 8,
                            kRows * 16, HWND_DESKTOP, HWND_TOP, 1, nullptr, nullptr);
@@ -92,10 +96,10 @@ void ControlsTest::SetUp() {
 }
 
 void ControlsTest::TearDown() {
-  EXPECT_FALSE(driver.starved()) << "the script ran out: " << driver.starvedWhere();
+  // A check queued with then() that never ran would pass unseen.
+  EXPECT_EQ(driver().pendingSteps(), 0u) << "script steps left unrun";
   if (owner_) WinDestroyWindow(owner_);
-  if (hmq) WinDestroyMsgQueue(hmq);
-  if (hab) WinTerminate(hab);
+  PmTest::TearDown();
 }
 
 HWND ControlsTest::create(PCSZ windowClass, ULONG style, PCSZ text, int column, int row,
@@ -128,14 +132,13 @@ MRESULT ControlsTest::sendKey(HWND hwnd, USHORT vk, bool shift) {
 }
 
 void ControlsTest::runScript() {
-  driver.then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
-  QMSG qmsg{};
-  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  driver().then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+  runMessageLoop();
 }
 
-std::string ControlsTest::cells(int column, int row, int width) const {
+std::string ControlsTest::cells(int column, int row, int width) {
   std::string out;
-  const pm::CellGrid& grid = driver.grid();
+  const pm::CellGrid& grid = driver().grid();
   for (int c = column; c < column + width; ++c)
     if (grid.contains(c, row)) appendUtf8(out, grid.at(c, row).ch);
   return out;

@@ -1,4 +1,4 @@
-// controls_fixture.h: a headless desktop for the control tests, an owner window that records
+// controls_fixture.h: the headless desktop of the control tests, an owner window that records
 // the notifications and commands its controls send, and helpers to place controls in cells,
 // send them keys, run scripted input and read cells back from the screen.
 #pragma once
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pm/headless/driver.h"
 #include "pm/pm.h"
+#include "tests/support/pm_fixture.h"
 
 namespace controls_test {
 
@@ -27,13 +27,15 @@ std::string describe(const std::vector<Received>& messages);
 
 // WM_CONTROL, WM_COMMAND and WM_HELP seen by the recording owner or a test dialog.
 std::vector<Received>& received();
+// Only the WM_COMMAND and WM_HELP messages, in order.
+std::vector<Received> commands();
 // The WM_CONTROL codes seen for one control id, in order.
 std::vector<USHORT> controlCodes(USHORT id);
 // A dialog procedure that records, for the test dialogs; WM_INITDLG runs initDialog when set.
 extern void (*initDialog)(HWND dialog);
 MRESULT EXPENTRY recordingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public pm::testing::PmTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -54,12 +56,8 @@ class ControlsTest : public ::testing::Test {
   void runScript();
 
   // The cells of one screen row as UTF-8, and the text of a window as the core answers it.
-  std::string cells(int column, int row, int width) const;
+  std::string cells(int column, int row, int width);
   static std::string textOf(HWND hwnd);
-
-  pm::headless::Driver driver{kColumns, kRows};
-  HAB hab = 0;
-  HMQ hmq = 0;
 
  private:
   HWND owner_ = 0;

@@ -47,84 +47,83 @@ void fillForm(HWND hwnd) {
 }
 
 TEST_F(DialogTest, TheFirstFieldHasItsTextSelectedAndTypingReplacesIt) {
-  driver.then([&] {
+  driver().then([&] {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_RATE));
     EXPECT_EQ(selection(ID_FORM_RATE), std::make_pair(0, 5));
   });
-  driver.type("30").key(VK_ESC);
+  driver().type("30").key(VK_ESC);
   EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
 }
 
 TEST_F(DialogTest, TabSelectsTheWholeTextOfTheNextField) {
-  driver.key(VK_TAB).then([&] {
+  driver().key(VK_TAB).then([&] {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_HOURS));
     EXPECT_EQ(selection(ID_FORM_HOURS), std::make_pair(0, 5));
   });
-  driver.type("7").then([&] {
+  driver().type("7").then([&] {
     EXPECT_EQ(itemText(ID_FORM_HOURS), "7");
     EXPECT_EQ(itemText(ID_FORM_RATE), "25.00");
   });
-  driver.key(VK_TAB, true).type("1").then([&] { EXPECT_EQ(itemText(ID_FORM_RATE), "1"); });
-  driver.key(VK_ESC);
+  driver().key(VK_TAB, true).type("1").then([&] { EXPECT_EQ(itemText(ID_FORM_RATE), "1"); });
+  driver().key(VK_ESC);
   EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
 }
 
 TEST_F(DialogTest, AutoTabMovesOnWhenTheFieldIsFull) {
-  driver.key(VK_TAB).key(VK_TAB).then([&] {
+  driver().key(VK_TAB).key(VK_TAB).then([&] {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_CODE));
   });
-  driver.type("abcd").then([&] {
+  driver().type("abcd").then([&] {
     EXPECT_EQ(itemText(ID_FORM_CODE), "abc");
     EXPECT_EQ(itemText(ID_FORM_NEXT), "d");
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_NEXT));
   });
   // Filling the last field moves on to the next tab stop, the OK button.
-  driver.type("ef").then([&] { EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(DID_OK)); });
-  driver.key(VK_ESC);
+  driver().type("ef").then([&] { EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(DID_OK)); });
+  driver().key(VK_ESC);
   EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
 }
 
 TEST_F(DialogTest, EnterInAFieldPressesTheDefaultButton) {
-  driver.type("12").key(VK_NEWLINE);
+  driver().type("12").key(VK_NEWLINE);
   EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_OK));
-  ASSERT_FALSE(received().empty());
-  EXPECT_EQ(received().back().msg, static_cast<ULONG>(WM_COMMAND));
-  EXPECT_EQ(received().back().mp1 & 0xFFFF, static_cast<ULONG>(DID_OK));
-  EXPECT_EQ(received().back().mp2 & 0xFFFF, static_cast<ULONG>(CMDSRC_PUSHBUTTON));
+  EXPECT_EQ(commands(), (std::vector<Received>{{WM_COMMAND, DID_OK, CMDSRC_PUSHBUTTON}}))
+      << describe(received());
 }
 
 TEST_F(DialogTest, ButtonsByClickAndSpace) {
-  driver.then([&] {
+  driver().then([&] {
     int column = 0, row = 0;
-    ASSERT_TRUE(driver.find("[ Cancel ]", &column, &row)) << driver.screen();
-    driver.click(column + 2, row);
+    ASSERT_TRUE(driver().find("[ Cancel ]", &column, &row)) << driver().screen();
+    driver().click(column + 2, row);
   });
   EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
-  EXPECT_EQ(received().back(), (Received{WM_COMMAND, DID_CANCEL, CMDSRC_PUSHBUTTON | (1u << 16)}))
+  EXPECT_EQ(commands(), (std::vector<Received>{{WM_COMMAND, DID_CANCEL, CMDSRC_PUSHBUTTON | (1u << 16)}}))
       << describe(received());
 
   received().clear();
-  driver.then([&] { WinSetFocus(HWND_DESKTOP, item(DID_OK)); }).type(" ");
+  driver().then([&] { WinSetFocus(HWND_DESKTOP, item(DID_OK)); }).type(" ");
   EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_OK));
-  EXPECT_EQ(received().back(), (Received{WM_COMMAND, DID_OK, CMDSRC_PUSHBUTTON})) << describe(received());
+  EXPECT_EQ(commands(), (std::vector<Received>{{WM_COMMAND, DID_OK, CMDSRC_PUSHBUTTON}}))
+      << describe(received());
 }
 
 TEST_F(DialogTest, TheHelpButtonAsksForHelpAndLeavesTheDialogOpen) {
-  driver.then([&] {
+  driver().then([&] {
     int column = 0, row = 0;
-    ASSERT_TRUE(driver.find("[  Help  ]", &column, &row)) << driver.screen();
-    driver.click(column + 3, row).then([&] {
-      ASSERT_EQ(received().size(), 1u) << describe(received());
-      EXPECT_EQ(received()[0], (Received{WM_HELP, ID_FORM_HELP, CMDSRC_PUSHBUTTON | (1u << 16)}));
+    ASSERT_TRUE(driver().find("[  Help  ]", &column, &row)) << driver().screen();
+    driver().click(column + 3, row).then([&] {
+      EXPECT_EQ(commands(), (std::vector<Received>{{WM_HELP, ID_FORM_HELP, CMDSRC_PUSHBUTTON | (1u << 16)}}))
+          << describe(received());
       EXPECT_TRUE(WinIsWindowVisible(dialog));
     });
-    driver.key(VK_ESC);
+    driver().key(VK_ESC);
   });
   EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
 }
 
 TEST_F(DialogTest, QueryDlgItemTextKeepsToTheBuffer) {
-  driver.then([&] {
+  driver().then([&] {
     WinSetDlgItemText(dialog, ID_FORM_RATE, "1234567890");
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
@@ -134,7 +133,7 @@ TEST_F(DialogTest, QueryDlgItemTextKeepsToTheBuffer) {
     EXPECT_EQ(WinQueryDlgItemText(dialog, ID_FORM_RATE, 1, one), 0u);
     EXPECT_EQ(one[0], '\0');
   });
-  driver.key(VK_ESC);
+  driver().key(VK_ESC);
   open(IDD_FORM, fillForm);
 }
 
@@ -145,28 +144,28 @@ void checkJointAndWeekly(HWND hwnd) {
 }
 
 TEST_F(DialogTest, ArrowsSelectWithinTheRadioGroup) {
-  driver.then([&] {
+  driver().then([&] {
     EXPECT_TRUE(controlCodes(ID_CHOICE_JOINT).empty()) << "BM_SETCHECK notifies nobody";
     WinSetFocus(HWND_DESKTOP, item(ID_CHOICE_JOINT));
   });
-  driver.key(VK_DOWN).then([&] {
+  driver().key(VK_DOWN).then([&] {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_CHOICE_HEAD));
     EXPECT_TRUE(checked(ID_CHOICE_HEAD));
     EXPECT_FALSE(checked(ID_CHOICE_JOINT));
     EXPECT_TRUE(checked(ID_CHOICE_WEEKLY)) << "the other group keeps its choice";
     EXPECT_EQ(controlCodes(ID_CHOICE_HEAD), std::vector<USHORT>{BN_CLICKED});
   });
-  driver.key(VK_ESC);
+  driver().key(VK_ESC);
   open(IDD_CHOICES, checkJointAndWeekly);
 }
 
 TEST_F(DialogTest, AMnemonicSelectsARadioButton) {
-  driver.alt('m').then([&] {
+  driver().alt('m').then([&] {
     EXPECT_TRUE(checked(ID_CHOICE_MONTHLY));
     EXPECT_FALSE(checked(ID_CHOICE_WEEKLY));
     EXPECT_EQ(controlCodes(ID_CHOICE_MONTHLY), std::vector<USHORT>{BN_CLICKED});
   });
-  driver.key(VK_ESC);
+  driver().key(VK_ESC);
   open(IDD_CHOICES, checkJointAndWeekly);
 }
 

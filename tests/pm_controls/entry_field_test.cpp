@@ -21,7 +21,8 @@ class EntryFieldTest : public ControlsTest {
     return {static_cast<int>(sel & 0xFFFF), static_cast<int>(sel >> 16)};
   }
   // Plays keys: plain characters are typed; <L> <R> <H> <E> move, <SL> <SR> <SH> <SE> extend
-  // the selection, <B> is Backspace, <D> Delete, <F> gives the field the focus.
+  // the selection, <B> is Backspace, <D> Delete, <A> selects all as the dialog keyboard does,
+  // <F> gives the field the focus and <K> takes it away.
   void play(HWND hwnd, std::string_view keys) {
     while (!keys.empty()) {
       if (keys.front() != '<') {
@@ -41,6 +42,8 @@ class EntryFieldTest : public ControlsTest {
         case 'B': sendKey(hwnd, VK_BACKSPACE); break;
         case 'D': sendKey(hwnd, VK_DELETE); break;
         case 'F': WinSetFocus(HWND_DESKTOP, hwnd); break;
+        case 'K': WinSetFocus(HWND_DESKTOP, NULLHANDLE); break;
+        case 'A': WinSendMsg(hwnd, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), MPVOID); break;
         default: ADD_FAILURE() << "unknown key <" << name << ">";
       }
     }
@@ -67,13 +70,14 @@ TEST_F(EntryFieldTest, EditingKeys) {
       {"Delete at the end changes nothing", "abc", "<D>", "abc", 3, 3},
       {"Left stops at the start", "ab", "<L><L><L>x", "xab", 1, 1},
       {"Right stops at the end", "ab", "<H><R><R><R>x", "abx", 3, 3},
-      {"the focus selects the whole text and typing replaces it", "25.00", "<F>9", "9", 1, 1},
+      {"the focus alone keeps the caret", "25.00", "<F>9", "25.009", 6, 6},
+      {"typing replaces the whole text selected (as by Tab)", "25.00", "<A>9", "9", 1, 1},
       {"Shift+Left extends, typing replaces the selection", "abcd", "<SL><SL>Z", "abZ", 3, 3},
       {"Shift+Home selects to the start", "abcd", "<L><SH>", "abcd", 0, 3},
       {"Shift+End selects to the end", "abcd", "<H><R><SE>", "abcd", 1, 4},
       {"Backspace removes the selection", "abcd", "<SL><SL><B>", "ab", 2, 2},
       {"Delete removes the selection", "abcd", "<H><SR><SR><D>", "cd", 0, 0},
-      {"Left ends the selection", "abcd", "<F><L>", "abcd", 3, 3},
+      {"Left ends the selection", "abcd", "<A><L>", "abcd", 3, 3},
       {"space is a character", "", "a b", "a b", 3, 3},
       {"a byte of code page 437 above 127 is stored", "", "\x9C\xE1", "\x9C\xE1", 2, 2},
   };
@@ -89,10 +93,10 @@ TEST_F(EntryFieldTest, EditingKeys) {
 
 TEST_F(EntryFieldTest, ControlCharactersAreRefusedWithABeep) {
   HWND hwnd = field(0, "ab");
-  int beeps = driver.beeps();
+  int beeps = driver().beeps();
   for (unsigned char ch : {0x01, 0x1B, 0x7F}) sendChar(hwnd, ch);
   EXPECT_EQ(textOf(hwnd), "ab");
-  EXPECT_EQ(driver.beeps() - beeps, 3);
+  EXPECT_EQ(driver().beeps() - beeps, 3);
 }
 
 TEST_F(EntryFieldTest, KeysForTheDialogAreNotUsed) {
@@ -107,10 +111,10 @@ TEST_F(EntryFieldTest, KeysForTheDialogAreNotUsed) {
 
 TEST_F(EntryFieldTest, DefaultLimitIs32Characters) {
   HWND hwnd = field(0, "");
-  int beeps = driver.beeps();
+  int beeps = driver().beeps();
   sendText(hwnd, std::string(40, '7'));
   EXPECT_EQ(textOf(hwnd), std::string(32, '7'));
-  EXPECT_EQ(driver.beeps() - beeps, 8);
+  EXPECT_EQ(driver().beeps() - beeps, 8);
 }
 
 TEST_F(EntryFieldTest, SetTextLimitHoldsForTypingAndNewTexts) {
@@ -135,10 +139,10 @@ TEST_F(EntryFieldTest, SetTextLimitHoldsForTypingAndNewTexts) {
 
 TEST_F(EntryFieldTest, ReadOnlyRefusesEditsButMoves) {
   HWND hwnd = field(ES_READONLY, "1234");
-  int beeps = driver.beeps();
+  int beeps = driver().beeps();
   play(hwnd, "9<B><H><D>");
   EXPECT_EQ(textOf(hwnd), "1234");
-  EXPECT_EQ(driver.beeps() - beeps, 3);
+  EXPECT_EQ(driver().beeps() - beeps, 3);
   EXPECT_EQ(selection(hwnd), std::make_pair(0, 0));
   play(hwnd, "<R><R>");
   EXPECT_EQ(selection(hwnd), std::make_pair(2, 2));
@@ -173,7 +177,7 @@ struct LookCase {
   const char* text;
   const char* keys;  // played after the field has the focus
   const char* shown;
-  int caretColumn;  // on the screen
+  int caretColumn;  // on the screen; -1: no caret shown
 };
 
 TEST_F(EntryFieldTest, AlignmentMarginAndScrolling) {
@@ -195,18 +199,22 @@ TEST_F(EntryFieldTest, AlignmentMarginAndScrolling) {
        " 12345678 ", 12},
       {"read-only at the end", ES_READONLY | ES_RIGHT | ES_MARGIN, "12345678901", "<E>",
        " 45678901 ", 19},
+      {"without the focus the beginning shows", ES_READONLY | ES_RIGHT | ES_MARGIN,
+       "-1234567.89", "<H><E><K>", " -1234567 ", -1},
   };
   for (const LookCase& c : cases) {
     SCOPED_TRACE(c.what);
     HWND hwnd = field(c.style, c.text);
     play(hwnd, "<F>");
     play(hwnd, c.keys);
-    driver.then([&] {
+    driver().then([&] {
       EXPECT_EQ(cells(10, 5, 10), c.shown);
-      pm::Caret caret = driver.caret();
-      EXPECT_TRUE(caret.visible);
-      EXPECT_EQ(caret.row, 5);
-      EXPECT_EQ(caret.column, c.caretColumn);
+      pm::Caret caret = driver().caret();
+      EXPECT_EQ(caret.visible, c.caretColumn >= 0);
+      if (c.caretColumn >= 0) {
+        EXPECT_EQ(caret.row, 5);
+        EXPECT_EQ(caret.column, c.caretColumn);
+      }
     });
     runScript();
     WinDestroyWindow(hwnd);
@@ -216,19 +224,19 @@ TEST_F(EntryFieldTest, AlignmentMarginAndScrolling) {
 TEST_F(EntryFieldTest, TypingScrollsTheText) {
   HWND hwnd = field(ES_RIGHT | ES_MARGIN, "");
   WinSetFocus(HWND_DESKTOP, hwnd);
-  driver.type("123456789012").then([&] {
+  driver().type("123456789012").then([&] {
     EXPECT_EQ(cells(10, 5, 10), " 56789012 ");
-    EXPECT_EQ(driver.caret().column, 19);
+    EXPECT_EQ(driver().caret().column, 19);
   });
-  driver.key(VK_HOME).then([&] { EXPECT_EQ(cells(10, 5, 10), " 12345678 "); });
+  driver().key(VK_HOME).then([&] { EXPECT_EQ(cells(10, 5, 10), " 12345678 "); });
   runScript();
   EXPECT_EQ(textOf(hwnd), "123456789012");
 }
 
 TEST_F(EntryFieldTest, EveryByteShowsAsItsGlyph) {
   HWND hwnd = field(0, "\x01\x1B\x7F\xDB");
-  driver.then([&] {
-    const pm::CellGrid& grid = driver.grid();
+  driver().then([&] {
+    const pm::CellGrid& grid = driver().grid();
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(grid.at(10 + i, 5).ch, pm::cp437ToUnicode(static_cast<unsigned char>(
                                            "\x01\x1B\x7F\xDB"[i])))
@@ -246,8 +254,8 @@ TEST_F(EntryFieldTest, RolesShowFocusSelectionReadOnlyAndDisabled) {
   WinSetFocus(HWND_DESKTOP, focused);
   sendKey(focused, VK_HOME);
   sendKey(focused, VK_RIGHT, true);  // "a" selected
-  driver.then([&] {
-    const pm::CellGrid& grid = driver.grid();
+  driver().then([&] {
+    const pm::CellGrid& grid = driver().grid();
     EXPECT_EQ(grid.at(10, 2).role, pm::Role::Entry);
     EXPECT_EQ(grid.at(10, 4).role, pm::Role::EntrySelection);
     EXPECT_EQ(grid.at(11, 4).role, pm::Role::EntryFocus);
@@ -264,11 +272,11 @@ TEST_F(EntryFieldTest, AClickPutsTheCaretAtTheCellAndFocuses) {
   HWND other = create(WC_ENTRYFIELD, kField, "", 30, 5, 10, 43);
   WinSetFocus(HWND_DESKTOP, other);
   // Column 10 is the margin, "a" is at 11: column 14 is the boundary before "d".
-  driver.click(14, 5).then([&] {
+  driver().click(14, 5).then([&] {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwnd);
     EXPECT_EQ(selection(hwnd), std::make_pair(3, 3));
   });
-  driver.click(19, 5).then([&] { EXPECT_EQ(selection(hwnd), std::make_pair(6, 6)); });
+  driver().click(19, 5).then([&] { EXPECT_EQ(selection(hwnd), std::make_pair(6, 6)); });
   runScript();
 }
 

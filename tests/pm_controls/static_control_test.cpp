@@ -35,7 +35,7 @@ TEST_F(StaticControlTest, TextAlignment) {
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.what);
     HWND hwnd = create(WC_STATIC, kText | c.style, c.text, 20, 4, 12, 7, c.rows);
-    driver.then([&] {
+    driver().then([&] {
       for (int r = 0; r < c.rows; ++r) EXPECT_EQ(cells(20, 4 + r, 12), c.shown[r]) << "row " << r;
     });
     runScript();
@@ -46,8 +46,8 @@ TEST_F(StaticControlTest, TextAlignment) {
 TEST_F(StaticControlTest, MnemonicIsUnderlinedAndMatched) {
   HWND hwnd = create(WC_STATIC, kText | DT_MNEMONIC, "S~tate", 20, 4, 12, 7);
   HWND plain = create(WC_STATIC, kText, "S~tate", 20, 6, 12, 8);
-  driver.then([&] {
-    const pm::CellGrid& grid = driver.grid();
+  driver().then([&] {
+    const pm::CellGrid& grid = driver().grid();
     EXPECT_EQ(grid.at(21, 4).ch, U't');
     EXPECT_EQ(grid.at(21, 4).flags & pm::kAttrUnderline, pm::kAttrUnderline);
     EXPECT_EQ(grid.at(20, 4).flags & pm::kAttrUnderline, 0);
@@ -63,9 +63,9 @@ TEST_F(StaticControlTest, NewTextAndDisabledLook) {
   HWND hwnd = create(WC_STATIC, kText, "Rate", 20, 4, 12, 7);
   WinSetWindowText(hwnd, "Hours");
   WinEnableWindow(hwnd, FALSE);
-  driver.then([&] {
+  driver().then([&] {
     EXPECT_EQ(cells(20, 4, 12), "Hours       ");
-    EXPECT_EQ(driver.grid().at(20, 4).role, pm::Role::Disabled);
+    EXPECT_EQ(driver().grid().at(20, 4).role, pm::Role::Disabled);
   });
   runScript();
   EXPECT_EQ(textOf(hwnd), "Hours");
@@ -73,19 +73,19 @@ TEST_F(StaticControlTest, NewTextAndDisabledLook) {
 
 TEST_F(StaticControlTest, GroupBoxLinesAndTitle) {
   create(WC_STATIC, kBox, "Status", 30, 10, 20, 7, 5);
-  driver.then([&] {
+  driver().then([&] {
     EXPECT_EQ(cells(30, 10, 20), "┌ Status ──────────┐");
     EXPECT_EQ(cells(30, 11, 20), "│                  │");
     EXPECT_EQ(cells(30, 13, 20), "│                  │");
     EXPECT_EQ(cells(30, 14, 20), "└──────────────────┘");
-    EXPECT_EQ(driver.grid().at(30, 10).role, pm::Role::Static);
+    EXPECT_EQ(driver().grid().at(30, 10).role, pm::Role::Static);
   });
   runScript();
 }
 
 TEST_F(StaticControlTest, GroupBoxTitleIsCutToTheBox) {
   create(WC_STATIC, kBox, "Employer Balance", 30, 10, 10, 7, 3);
-  driver.then([&] { EXPECT_EQ(cells(30, 10, 10), "┌ Employe┐"); });
+  driver().then([&] { EXPECT_EQ(cells(30, 10, 10), "┌ Employe┐"); });
   runScript();
 }
 
@@ -102,7 +102,7 @@ TEST_F(StaticControlTest, MembersOnTheBorderRowsShowInEitherOrder) {
     made.push_back(create(WC_STATIC, kText, "bottom", 38, 13, 6, 10));  // on the bottom line
     made.push_back(create(WC_STATIC, kText, "edge", 44, 12, 4, 11));    // over the right side
     if (!boxFirst) box();
-    driver.then([&] {
+    driver().then([&] {
       EXPECT_EQ(cells(30, 10, 18), "┌ Ptop─────────┐  ");
       EXPECT_EQ(cells(30, 11, 18), "│ inside       │  ");
       EXPECT_EQ(cells(30, 12, 18), "│             edge");
