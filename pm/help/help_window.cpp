@@ -300,7 +300,9 @@ bool isInHelpWindow(HWND hwnd) {
 }
 
 void closeHelpWindowOf(HWND instance) {
-  if (openWindow && openWindow->instance == instance) openWindow->done = true;
+  if (!openWindow || openWindow->instance != instance) return;
+  openWindow->done = true;
+  WinPostMsg(openWindow->client, WM_NULL, MPVOID, MPVOID);  // wakes the modal loop to end
 }
 
 bool showUsingHelpInOpenWindow() {

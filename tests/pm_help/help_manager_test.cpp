@@ -460,6 +460,30 @@ TEST_F(HelpManagerTest, TheHelpWindowWrapsScrollsFollowsLinksAndGoesBack) {
   quit();
 }
 
+TEST_F(HelpManagerTest, PanelNumbersShowWhenTheRecordAsksForThem) {
+  HELPINIT init = record(const_cast<PSZ>("TEST.HLP"));
+  init.fShowPanelId = CMIC_SHOW_PANEL_ID;
+  instance = WinCreateHelpInstance(hab, &init);
+  ASSERT_TRUE(WinAssociateHelpInstance(instance, frame));
+  driver().key(VK_F1).then([&] { expectShown("[100] Main window help"); }).key(VK_ESC);
+  quit();
+}
+
+// Destroyed while its window is up (the client may do so on an HM_ERROR): the window closes.
+TEST_F(HelpManagerTest, DestroyingTheInstanceClosesItsWindow) {
+  startHelp();
+  driver().key(VK_F1).then([&] {
+    expectShown("Main window help");
+    EXPECT_TRUE(WinDestroyHelpInstance(instance));
+    instance = NULLHANDLE;
+  });
+  driver().then([&] {
+    expectNoHelpWindow();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+  });
+  quit();
+}
+
 TEST_F(HelpManagerTest, DestroyingTheInstanceEndsHelp) {
   startHelp();
   EXPECT_TRUE(WinDestroyHelpInstance(instance));
