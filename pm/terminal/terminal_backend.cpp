@@ -113,6 +113,12 @@ class TerminalBackend final : public Backend {
     wrefresh(stdscr);
   }
 
+  // The whole screen goes out again at the next present.
+  void forgetScreen() override {
+    shownValid_ = false;
+    if (active_) clearok(curscr, TRUE);
+  }
+
   bool waitEvent(InputEvent& event, int timeoutMs) override {
     const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
@@ -209,12 +215,6 @@ class TerminalBackend final : public Backend {
     InputEvent event;
     event.kind = kind;
     push(event);
-  }
-
-  // The whole screen goes out again at the next present.
-  void forgetScreen() {
-    shownValid_ = false;
-    clearok(curscr, TRUE);
   }
 
   void reportSizeIfChanged() {

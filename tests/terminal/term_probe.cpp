@@ -1,8 +1,8 @@
 // term_probe.cpp: runs the terminal backend alone for the tests in this folder. It shows a fixed
 // screen (box lines, shades, an accented letter, cells holding control characters), writes every
 // event it receives as one line to the file named by its argument, and answers a few keys:
-// q quits, t sets a title with control characters in it, ! aborts (a crash). A close ends it,
-// unless --linger is given.
+// q quits, x exits without shutting the backend down (the exit handler must), t sets a title
+// with control characters in it, ! aborts (a crash). A close ends it, unless --linger is given.
 #include <unistd.h>
 
 #include <cstdio>
@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         !event.key.ctrl) {
       if (event.key.ch == U'q') break;
       if (event.key.ch == U'!') std::abort();
+      if (event.key.ch == U'x') std::exit(3);
       if (event.key.ch == U't') backend->setTitle("Probe\x1b]0;evil\x07 T\xc3\xa9tle\x9b");
     }
     backend->present(screen(backend->columns(), backend->rows(), last), caret);

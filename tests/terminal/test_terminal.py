@@ -236,12 +236,14 @@ class TerminalTest(unittest.TestCase):
     def test_resize_delivers_the_new_size(self):
         pane = Pane(self)
         pane.wait_ready()
-        for columns, rows in ((100, 30), (40, 12)):
+        for columns, rows in ((100, 30), (40, 12), (1, 1), (300, 100), (80, 24)):
             with self.subTest(size=(columns, rows)):
                 line = pane.next_event(
                     lambda: pane.tmux("resize-window", "-x", str(columns), "-y", str(rows)),
                     "a resize")
                 self.assertEqual(line, "resize %dx%d" % (columns, rows))
+                if columns * rows == 1:
+                    continue  # its only cell is the last one, which curses leaves alone
                 pane.wait(lambda: pane.screen().splitlines()[rows - 1:rows] ==
                           [" " * (columns - 1) + "Z"], "the screen redrawn at the new size",
                           pane.screen)
@@ -293,13 +295,17 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(pane.events()[1:], ["redraw", key_line(ch=ord("q")), "ended"])
         pane.assert_restored()
 
-    def test_normal_exit_restores_the_terminal(self):
-        pane = Pane(self)
-        pane.wait_ready()
-        self.assertEqual(pane.flags(), "alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1")
-        pane.tmux("send-keys", "q")
-        self.assertEqual(pane.wait_exit(), 0)
-        pane.assert_restored()
+    def test_exit_restores_the_terminal(self):
+        # q shuts the backend down; x calls exit() and leaves it to the exit handler.
+        for key, status in (("q", 0), ("x", 3)):
+            with self.subTest(key=key):
+                pane = Pane(self)
+                pane.wait_ready()
+                self.assertEqual(pane.flags(),
+                                 "alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1")
+                pane.tmux("send-keys", key)
+                self.assertEqual(pane.wait_exit(), status)
+                pane.assert_restored()
 
     def test_title_is_filtered(self):
         pane = Pane(self)
