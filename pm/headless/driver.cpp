@@ -6,44 +6,12 @@
 #include <cstdlib>
 #include <deque>
 
+#include "pm/core/utf8.h"
 #include "pm/dialog/message_box_log.h"
 
 namespace pm::headless {
 
 namespace {
-
-std::string toUtf8(char32_t ch) {
-  std::string out;
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return out;
-}
-
-std::u32string fromUtf8(std::string_view s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    char32_t ch = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
-    ++i;
-    for (; extra > 0 && i < s.size(); --extra, ++i) ch = (ch << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    out += ch;
-  }
-  return out;
-}
 
 // Steps are this far apart in time, so that two separate clicks never make a double click.
 constexpr uint64_t kStepMs = 1000;
@@ -100,7 +68,7 @@ struct Driver::Impl final : Backend {
   std::string rowText(int r) const {
     std::string out;
     if (r < 0 || r >= screen.rows()) return out;
-    for (int c = 0; c < screen.columns(); ++c) out += toUtf8(screen.at(c, r).ch);
+    for (int c = 0; c < screen.columns(); ++c) appendUtf8(out, screen.at(c, r).ch);
     return out;
   }
   std::string screenText() const {
@@ -166,7 +134,7 @@ Driver::~Driver() {
 }
 
 Driver& Driver::type(std::string_view utf8) {
-  for (char32_t ch : fromUtf8(utf8))
+  for (char32_t ch : decodeUtf8(utf8))
     impl_->addEvents({Impl::keyEvent(ch == '\n' ? VK_NEWLINE : 0, ch == '\n' ? U'\r' : ch, false, false, false)});
   return *this;
 }
@@ -242,7 +210,7 @@ const CellGrid& Driver::grid() const { return impl_->screen; }
 Caret Driver::caret() const { return impl_->caret_; }
 
 bool Driver::find(std::string_view utf8, int* column, int* row) const {
-  const std::u32string needle = fromUtf8(utf8);
+  const std::u32string needle = decodeUtf8(utf8);
   if (needle.empty()) return false;
   const CellGrid& g = impl_->screen;
   for (int r = 0; r < g.rows(); ++r) {
