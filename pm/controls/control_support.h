@@ -20,6 +20,9 @@ MRESULT pushButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT radioButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// The low bits of a WC_STATIC or WC_BUTTON style that name its kind (SS_*, BS_*).
+inline constexpr ULONG kKindMask = 0x000F;
+
 // Per-window state lives behind a pointer in the window words (QWL_USER): made in WM_CREATE,
 // freed in WM_DESTROY.
 template <typename State>

@@ -1,7 +1,8 @@
 // group_box.cpp: the SS_GROUPBOX static control: a box of lines around its rectangle with its
 // title in the top line, never focused. The inside is left alone, and a cell of the frame that
 // a visible sibling covers is not drawn: in a terminal the members often sit on the box's rows,
-// and they must show whichever of the two is painted first.
+// and they must show whichever of the two is painted first. Where members share the top or
+// bottom line, the line between them is left out too, so the row reads as a row of controls.
 #include <vector>
 
 #include "pm/controls/control_support.h"
@@ -19,8 +20,12 @@ class CoveredCells {
     HWND parent = WinQueryWindow(box, QW_PARENT);
     for (HWND sibling = WinQueryWindow(parent, QW_TOP); sibling != NULLHANDLE;
          sibling = WinQueryWindow(sibling, QW_NEXT)) {
-      if (sibling != box && WinIsWindowVisible(sibling)) mark(core::windowCells(sibling));
+      // Another group box draws its own lines; only controls take cells from this one.
+      if (sibling == box || !WinIsWindowVisible(sibling) || isGroupBox(sibling)) continue;
+      mark(core::windowCells(sibling));
     }
+    bridgeLine(0);
+    if (rows > 1) bridgeLine(rows - 1);
   }
   bool operator()(int column, int row) const {
     return covered_[static_cast<size_t>(row) * box_.width + column];
@@ -32,6 +37,20 @@ class CoveredCells {
       for (int column = 0; column < box_.width; ++column)
         if (other.contains(box_.column + column, box_.row + row))
           covered_[static_cast<size_t>(row) * box_.width + column] = true;
+  }
+  // Covers the line between the first and the last member on a top or bottom line cell.
+  void bridgeLine(int row) {
+    int first = -1, last = -1;
+    for (int column = 1; column < box_.width - 1; ++column)
+      if ((*this)(column, row)) {
+        if (first < 0) first = column;
+        last = column;
+      }
+    for (int column = first + 1; first >= 0 && column < last; ++column)
+      covered_[static_cast<size_t>(row) * box_.width + column] = true;
+  }
+  static bool isGroupBox(HWND hwnd) {
+    return core::classNameOf(hwnd) == WC_STATIC && (windowStyle(hwnd) & kKindMask) == SS_GROUPBOX;
   }
   core::CellRect box_;
   std::vector<bool> covered_;

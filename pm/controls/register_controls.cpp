@@ -8,7 +8,7 @@ namespace {
 using controls::windowStyle;
 
 MRESULT EXPENTRY staticClassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (windowStyle(hwnd) & 0x000F) {
+  switch (windowStyle(hwnd) & controls::kKindMask) {
     case SS_TEXT:
       return controls::staticTextProc(hwnd, msg, mp1, mp2);
     case SS_GROUPBOX:
@@ -20,7 +20,7 @@ MRESULT EXPENTRY staticClassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT EXPENTRY buttonClassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   // Check boxes and plain radio buttons are not offered; they behave as push buttons.
-  if ((windowStyle(hwnd) & 0x000F) == BS_AUTORADIOBUTTON)
+  if ((windowStyle(hwnd) & controls::kKindMask) == BS_AUTORADIOBUTTON)
     return controls::radioButtonProc(hwnd, msg, mp1, mp2);
   return controls::pushButtonProc(hwnd, msg, mp1, mp2);
 }

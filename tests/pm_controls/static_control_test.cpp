@@ -89,8 +89,8 @@ TEST_F(StaticControlTest, GroupBoxTitleIsCutToTheBox) {
   runScript();
 }
 
-// Members on the box's rows show whether they are above or below the box in z-order, and
-// the inside of the box is left to what lies under it.
+// Members on the box's rows show whether they are above or below the box in z-order, the line
+// between two members on one line is left out, and the inside is left to what lies under it.
 TEST_F(StaticControlTest, MembersOnTheBorderRowsShowInEitherOrder) {
   for (bool boxFirst : {true, false}) {
     SCOPED_TRACE(boxFirst ? "box made first, above its members" : "box made last, below them");
@@ -99,14 +99,15 @@ TEST_F(StaticControlTest, MembersOnTheBorderRowsShowInEitherOrder) {
     if (boxFirst) box();
     made.push_back(create(WC_STATIC, kText, "top", 33, 10, 3, 8));      // on the title line
     made.push_back(create(WC_STATIC, kText, "inside", 32, 11, 6, 9));   // inside
-    made.push_back(create(WC_STATIC, kText, "bottom", 38, 13, 6, 10));  // on the bottom line
+    made.push_back(create(WC_STATIC, kText, "ab", 32, 13, 2, 12));      // two on the bottom line
+    made.push_back(create(WC_STATIC, kText, "bottom", 38, 13, 6, 10));
     made.push_back(create(WC_STATIC, kText, "edge", 44, 12, 4, 11));    // over the right side
     if (!boxFirst) box();
     driver().then([&] {
       EXPECT_EQ(cells(30, 10, 18), "┌ Ptop─────────┐  ");
       EXPECT_EQ(cells(30, 11, 18), "│ inside       │  ");
       EXPECT_EQ(cells(30, 12, 18), "│             edge");
-      EXPECT_EQ(cells(30, 13, 18), "└───────bottom─┘  ");
+      EXPECT_EQ(cells(30, 13, 18), "└─ab    bottom─┘  ") << "no line between members";
     });
     runScript();
     for (HWND hwnd : made) WinDestroyWindow(hwnd);
