@@ -1,0 +1,97 @@
+// micro_bench.cpp: Google Benchmark micro-benchmarks of the summary arithmetic and of the
+// Earnings Summary dialog on the headless backend: opened, filled, painted and closed by Enter,
+// and filled again while open. Built only by `make bench`.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "calc/summary.h"
+#include "calc/summary_dialog.h"
+#include "pm/headless/driver.h"
+#include "pm/pm.h"
+#include "profile/profile.h"
+#include "shell/shell.h"  // IDD_EARNINGSSUMMARY
+
+namespace {
+
+// The default profile: the start texts converted, Married/Joint, Bi-Weekly.
+void useDefaultProfile() {
+  std::strcpy(szRate, "25.00");
+  std::strcpy(szHours, "80.00");
+  std::strcpy(szInsurance, "500.00");
+  std::strcpy(szFactor, "0.8176");
+  std::strcpy(szWeeks, "25");
+  std::strcpy(szExemptions, "0");
+  std::strcpy(szStateTax, ".03");
+  RefreshProfileValues();
+  profile.idStatus = IDR_MARRIEDJOINT;
+  profile.idPayCycle = IDR_BIWEEKLY;
+}
+
+void BM_ComputeEarningsSummary(benchmark::State& state) {
+  useDefaultProfile();
+  for (auto _ : state) {
+    ComputeEarningsSummary();
+    benchmark::DoNotOptimize(summary);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ComputeEarningsSummary);
+
+// The window system on an 80 x 24 headless screen for one benchmark.
+class HeadlessDesktop {
+ public:
+  HeadlessDesktop() : driver_(80, 24) {
+    hab_ = WinInitialize(0);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+  }
+  ~HeadlessDesktop() {
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+  }
+  pm::headless::Driver& driver() { return driver_; }
+  bool ready() const { return hab_ != NULLHANDLE && hmq_ != NULLHANDLE; }
+
+ private:
+  pm::headless::Driver driver_;
+  HAB hab_ = NULLHANDLE;
+  HMQ hmq_ = NULLHANDLE;
+};
+
+void BM_EarningsSummaryOpenFillClose(benchmark::State& state) {
+  useDefaultProfile();
+  HeadlessDesktop desktop;
+  if (!desktop.ready()) {
+    state.SkipWithError("the headless window system did not start");
+    return;
+  }
+  for (auto _ : state) {
+    desktop.driver().key(VK_ENTER);
+    ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, EARNINGSSUMMARYDLGPROC, NULLHANDLE,
+                             IDD_EARNINGSSUMMARY, nullptr);
+    if (result == DID_ERROR || desktop.driver().starved()) {
+      state.SkipWithError("expected the Earnings Summary to open and close on Enter");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_EarningsSummaryOpenFillClose)->Unit(benchmark::kMicrosecond);
+
+void BM_FillEarningsSummary(benchmark::State& state) {
+  useDefaultProfile();
+  HeadlessDesktop desktop;
+  HWND dialog = desktop.ready() ? WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, EARNINGSSUMMARYDLGPROC,
+                                             NULLHANDLE, IDD_EARNINGSSUMMARY, nullptr)
+                                : NULLHANDLE;
+  if (dialog == NULLHANDLE) {
+    state.SkipWithError("expected WinLoadDlg to create the Earnings Summary");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(FillEarningsSummary(dialog));
+  WinDestroyWindow(dialog);
+}
+BENCHMARK(BM_FillEarningsSummary)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
