@@ -69,12 +69,6 @@ bool canSize(HWND frame, const FrameState& state) {
          !state.minimized && !state.maximized;
 }
 
-POINTL desktopPoint(HWND hwnd, MPARAM mp1) {
-  POINTL point{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-  WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1);
-  return point;
-}
-
 bool ownsMenuMode(HWND frame) {
   const HWND root = menu::menuModeRoot();
   return root && WinQueryWindow(root, QW_PARENT) == frame;
@@ -276,23 +270,16 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       FrameState* state = frameState(hwnd);
       if (state && canSize(hwnd, *state)) {
         if (const unsigned edges = edgesAt(hwnd, mp1)) {
-          startMouseTracking(hwnd, hwnd, Tracking::Size, edges, desktopPoint(hwnd, mp1));
+          startMouseTracking(hwnd, hwnd, Tracking::Size, edges, mouseDesktopPoint(hwnd, mp1));
         }
       }
       return MRFROMLONG(TRUE);
     }
     case WM_MOUSEMOVE:
-      if (FrameState* state = frameState(hwnd); state && state->trackingByMouse) {
-        trackingMouseMove(hwnd, desktopPoint(hwnd, mp1));
-        return MRFROMLONG(TRUE);
-      }
-      break;
     case WM_BUTTON1UP:
-      if (FrameState* state = frameState(hwnd); state && state->trackingByMouse) {
-        trackingMouseMove(hwnd, desktopPoint(hwnd, mp1));
-        endMouseTracking(hwnd);
-      }
-      return MRFROMLONG(TRUE);
+      if (trackingMouseMessage(hwnd, hwnd, msg, mp1)) return MRFROMLONG(TRUE);
+      if (msg == WM_BUTTON1UP) return MRFROMLONG(TRUE);
+      break;
     case WM_COMMAND:
     case WM_HELP:
     case WM_MENUSELECT:

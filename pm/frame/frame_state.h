@@ -54,6 +54,11 @@ void startMouseTracking(HWND frame, HWND captureWindow, Tracking what, unsigned 
                         POINTL desktopPoint);
 void trackingMouseMove(HWND frame, POINTL desktopPoint);
 void endMouseTracking(HWND frame);
+// A mouse move or button-1 release reaching hwnd (the frame or its title bar) while the frame
+// is dragged; true when it was the drag's.
+bool trackingMouseMessage(HWND frame, HWND hwnd, ULONG msg, MPARAM mp1);
+// A mouse message's point (mp1, in hwnd's coordinates) on the desktop.
+POINTL mouseDesktopPoint(HWND hwnd, MPARAM mp1);
 
 // The frame the window belongs to (itself, or the nearest frame among its parents).
 HWND frameOf(HWND hwnd);

@@ -132,6 +132,20 @@ void trackingMouseMove(HWND frame, POINTL desktopPoint) {
   }
 }
 
+POINTL mouseDesktopPoint(HWND hwnd, MPARAM mp1) {
+  POINTL point{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1);
+  return point;
+}
+
+bool trackingMouseMessage(HWND frame, HWND hwnd, ULONG msg, MPARAM mp1) {
+  FrameState* state = frameState(frame);
+  if (!state || !state->trackingByMouse || (msg != WM_MOUSEMOVE && msg != WM_BUTTON1UP)) return false;
+  trackingMouseMove(frame, mouseDesktopPoint(hwnd, mp1));
+  if (msg == WM_BUTTON1UP) endMouseTracking(frame);
+  return true;
+}
+
 void endMouseTracking(HWND frame) {
   FrameState* state = frameState(frame);
   if (!state || !state->trackingByMouse) return;

@@ -34,12 +34,6 @@ void paintTitleBar(HWND hwnd) {
   WinEndPaint(hps);
 }
 
-POINTL desktopPoint(HWND hwnd, MPARAM mp1) {
-  POINTL point{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-  WinMapWindowPoints(hwnd, HWND_DESKTOP, &point, 1);
-  return point;
-}
-
 }  // namespace
 
 MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -59,21 +53,14 @@ MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
         return MRFROMLONG(TRUE);
       }
-      if (!state->maximized) startMouseTracking(frame, hwnd, Tracking::Move, 0, desktopPoint(hwnd, mp1));
+      if (!state->maximized) startMouseTracking(frame, hwnd, Tracking::Move, 0, mouseDesktopPoint(hwnd, mp1));
       return MRFROMLONG(TRUE);
     }
     case WM_MOUSEMOVE:
-      if (FrameState* state = frameState(frame); state && state->trackingByMouse) {
-        trackingMouseMove(frame, desktopPoint(hwnd, mp1));
-        return MRFROMLONG(TRUE);
-      }
-      break;
     case WM_BUTTON1UP:
-      if (FrameState* state = frameState(frame); state && state->trackingByMouse) {
-        trackingMouseMove(frame, desktopPoint(hwnd, mp1));
-        endMouseTracking(frame);
-      }
-      return MRFROMLONG(TRUE);
+      if (trackingMouseMessage(frame, hwnd, msg, mp1)) return MRFROMLONG(TRUE);
+      if (msg == WM_BUTTON1UP) return MRFROMLONG(TRUE);
+      break;
     case WM_BUTTON1DBLCLK:
       if (FrameState* state = frameState(frame); state && (state->createFlags & FCF_MAXBUTTON)) {
         const USHORT command = state->maximized ? SC_RESTORE : SC_MAXIMIZE;

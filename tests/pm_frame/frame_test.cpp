@@ -201,11 +201,17 @@ TEST_F(FrameMinMax, MinimizeRestoreMaximizeByKeyboardAndMouse) {
       .click(66, 0)  // the minimize button
       .then([&] { EXPECT_TRUE(framePos().fl & SWP_MINIMIZE); })
       .click(10, 23)  // a click on the minimized title restores it
+      .then([&] { EXPECT_FALSE(framePos().fl & SWP_MINIMIZE) << screenDump(); })
+      .key(VK_SPACE, false, false, true)
+      .type("n")
+      .key(VK_SPACE, false, false, true)  // a minimized frame keeps its system menu
+      .type("r")  // ~Restore
       .then([&] { EXPECT_FALSE(framePos().fl & SWP_MINIMIZE) << screenDump(); });
   quitAfterScript();
   runMessageLoop();
   EXPECT_EQ(commands(WM_SYSCOMMAND),
-            (std::vector<USHORT>{SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE, SC_RESTORE, SC_MINIMIZE, SC_RESTORE}));
+            (std::vector<USHORT>{SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE, SC_RESTORE, SC_MINIMIZE, SC_RESTORE,
+                                 SC_MINIMIZE, SC_RESTORE}));
 }
 
 using FrameTracking = FrameTest;

@@ -43,7 +43,9 @@ TEST_F(ActionBar, F10ArrowsEnterAndEscChooseACommandThatReachesTheClient) {
   runMessageLoop();
   ASSERT_EQ(commands(WM_COMMAND), std::vector<USHORT>{kCmdZoom}) << describe(received());
   for (const Received& r : received()) {
-    if (r.msg == WM_COMMAND) EXPECT_EQ(r.mp2, static_cast<ULONG>(CMDSRC_MENU)) << "source or pointer flag";
+    if (r.msg == WM_COMMAND) {
+      EXPECT_EQ(r.mp2, static_cast<ULONG>(CMDSRC_MENU)) << "source or pointer flag";
+    }
   }
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client) << "menu mode did not give the focus back";
 }
@@ -109,7 +111,9 @@ TEST_F(ActionBar, MouseOpensClosesAndChooses) {
   runMessageLoop();
   EXPECT_EQ(commands(WM_COMMAND), (std::vector<USHORT>{kCmdZoom, kCmdExit})) << describe(received());
   for (const Received& r : received()) {
-    if (r.msg == WM_COMMAND) EXPECT_EQ(r.mp2, MAKELONG(CMDSRC_MENU, TRUE)) << "not marked as chosen by the pointer";
+    if (r.msg == WM_COMMAND) {
+      EXPECT_EQ(r.mp2, MAKELONG(CMDSRC_MENU, TRUE)) << "not marked as chosen by the pointer";
+    }
   }
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE) << "menu mode kept the mouse";
 }
@@ -155,10 +159,14 @@ TEST_F(PopupMenu, ButtonTwoDoubleClickMenuChoosesByButtonTwoOnlyAndRefusesTheKey
         EXPECT_EQ(driver().grid().at(cells.column + 2, cells.row + 1).role, pm::Role::MenuHighlight)
             << screenDump();
       })
+      .type("x")  // E~xit's mnemonic
+      .key(VK_DOWN)
       .key(VK_DOWN)
       .key(VK_NEWLINE)
-      .type("x")
-      .then([&] { EXPECT_TRUE(onRow(driver(), 3, "Exit")) << "the keyboard worked without PU_KEYBOARD" << screenDump(); })
+      .then([&] {
+        EXPECT_TRUE(commands(WM_COMMAND).empty()) << "the keyboard chose without PU_KEYBOARD: " << describe(received());
+        EXPECT_TRUE(onRow(driver(), 3, "Exit")) << screenDump();
+      })
       .click(22, 3, 1)  // button 1 may not choose
       .then([&] { EXPECT_TRUE(onRow(driver(), 3, "Exit")) << screenDump(); })
       .key(VK_ESC)
@@ -182,6 +190,19 @@ TEST_F(PopupMenu, ReleaseOfTheButtonDownAtTheCallDoesNotChoose) {
       .mouse(pm::MouseAction::Up, 26, 11, 2)
       .then([&] { EXPECT_TRUE(onRow(driver(), 11, "Exit")) << screenDump(); })
       .click(26, 11, 2);
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_EQ(commands(WM_COMMAND), std::vector<USHORT>{kCmdExit}) << describe(received());
+}
+
+TEST_F(PopupMenu, ButtonAlreadyReleasedBeforeTheCallLetsTheNextClickChoose) {
+  createMain();
+  HWND menu = WinLoadMenu(client, NULLHANDLE, kMainId);
+  // PU_MOUSEBUTTON2DOWN, but the release came before the menu took the mouse: the next
+  // press and release choose.
+  ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, frame, menu, 200, 200, kCmdExit,
+                           PU_POSITIONONITEM | PU_MOUSEBUTTON2DOWN | PU_MOUSEBUTTON2));
+  driver().click(26, 11, 2);
   quitAfterScript();
   runMessageLoop();
   EXPECT_EQ(commands(WM_COMMAND), std::vector<USHORT>{kCmdExit}) << describe(received());
