@@ -6,6 +6,22 @@
 
 namespace pm::controls {
 
+MRESULT defaultControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_SETWINDOWPARAMS: {
+      MRESULT result = WinDefWindowProc(hwnd, msg, mp1, mp2);
+      repaint(hwnd);
+      return result;
+    }
+    case WM_SETFOCUS:
+    case WM_ENABLE:
+      repaint(hwnd);
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
 std::string windowText(HWND hwnd) {
   LONG length = WinQueryWindowTextLength(hwnd);
   if (length <= 0) return {};

@@ -39,6 +39,11 @@ void destroyState(HWND hwnd) {
   WinSetWindowPtr(hwnd, QWL_USER, nullptr);
 }
 
+// What every control does with a message it has no handling of its own for: a new text (kept
+// by the core), the focus or the enabled state changing show it again; the rest goes to
+// WinDefWindowProc.
+MRESULT defaultControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 // The window text as the core holds it (code page 437 bytes).
 std::string windowText(HWND hwnd);
 ULONG windowStyle(HWND hwnd);

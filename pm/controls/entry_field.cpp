@@ -358,11 +358,8 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       field->readOnly = SHORT1FROMMP(mp1) != 0;
       refresh(hwnd, *field);
       return MRFROMLONG(TRUE);
-    case WM_ENABLE:
-      refresh(hwnd, *field);
-      return 0;
     default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

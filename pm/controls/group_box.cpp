@@ -106,18 +106,8 @@ MRESULT groupBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(DLGC_STATIC);
     case WM_MATCHMNEMONIC:
       return MRFROMLONG(FALSE);
-    case WM_SETWINDOWPARAMS: {
-      MRESULT result = WinDefWindowProc(hwnd, msg, mp1, mp2);
-      repaint(hwnd);
-      return result;
-    }
-    case WM_ENABLE:
-      repaint(hwnd);
-      return 0;
-    case WM_SETFOCUS:
-      return 0;
     default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -112,17 +112,8 @@ MRESULT pushButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (mouseCell(hwnd, mp1, &column, &row)) press(hwnd, true);
       return MRFROMLONG(TRUE);
     }
-    case WM_SETWINDOWPARAMS: {
-      MRESULT result = WinDefWindowProc(hwnd, msg, mp1, mp2);
-      repaint(hwnd);
-      return result;
-    }
-    case WM_SETFOCUS:
-    case WM_ENABLE:
-      repaint(hwnd);
-      return 0;
     default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -144,17 +144,8 @@ MRESULT radioButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // The first click of the pair has selected the button already.
       if (WinIsWindowEnabled(hwnd)) notifyOwner(hwnd, BN_DBLCLICKED);
       return MRFROMLONG(TRUE);
-    case WM_SETWINDOWPARAMS: {
-      MRESULT result = WinDefWindowProc(hwnd, msg, mp1, mp2);
-      repaint(hwnd);
-      return result;
-    }
-    case WM_SETFOCUS:
-    case WM_ENABLE:
-      repaint(hwnd);
-      return 0;
     default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

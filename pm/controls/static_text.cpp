@@ -43,18 +43,8 @@ MRESULT staticTextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(DLGC_STATIC);
     case WM_MATCHMNEMONIC:
       return (windowStyle(hwnd) & DT_MNEMONIC) ? matchMnemonic(hwnd, mp1) : MRFROMLONG(FALSE);
-    case WM_SETWINDOWPARAMS: {
-      MRESULT result = WinDefWindowProc(hwnd, msg, mp1, mp2);
-      repaint(hwnd);
-      return result;
-    }
-    case WM_ENABLE:
-      repaint(hwnd);
-      return 0;
-    case WM_SETFOCUS:
-      return 0;
     default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "pm/core/painter.h"
+#include "pm/core/utf8.h"
 
 namespace controls_test {
 namespace {
@@ -26,24 +27,6 @@ MRESULT EXPENTRY ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return 0;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-void appendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
 }
 
 }  // namespace
@@ -140,7 +123,7 @@ std::string ControlsTest::cells(int column, int row, int width) {
   std::string out;
   const pm::CellGrid& grid = driver().grid();
   for (int c = column; c < column + width; ++c)
-    if (grid.contains(c, row)) appendUtf8(out, grid.at(c, row).ch);
+    if (grid.contains(c, row)) pm::appendUtf8(out, grid.at(c, row).ch);
   return out;
 }
 
