@@ -57,11 +57,17 @@ static MRESULT ClientChar(MPARAM mp1, MPARAM mp2)
 }
 
 // The whole main menu as a pop-up, "~Entry" at (100, 100) of the client whatever the pointer.
-// The menu is loaded anew at each double click.
+// The pop-up stays up after WinPopupMenu returns, so it cannot be destroyed there; it is
+// loaded once and shown again at every double click, so that none pile up. A new client
+// (its menu went with the old one) loads it anew.
+static HWND hwndPopupMenu = NULLHANDLE;
+
 static void ClientPopupMenu(HWND hwnd)
 {
-  HWND hwndMenu = WinLoadMenu(hwnd, NULLHANDLE, ID_MAINWND);
-  WinPopupMenu(hwnd, hwndFrame, hwndMenu, 100, 100, IDM_ENTRY,
+  if (hwndPopupMenu == NULLHANDLE || !WinIsWindow(hab, hwndPopupMenu) ||
+      WinQueryWindow(hwndPopupMenu, QW_OWNER) != hwnd)
+    hwndPopupMenu = WinLoadMenu(hwnd, NULLHANDLE, ID_MAINWND);
+  WinPopupMenu(hwnd, hwndFrame, hwndPopupMenu, 100, 100, IDM_ENTRY,
                PU_POSITIONONITEM | PU_MOUSEBUTTON2DOWN | PU_MOUSEBUTTON2);
 }
 

@@ -63,7 +63,9 @@ TEST_F(ClientTest, CreationLoadsTheProfileAndShowsTheAboutBoxFirst) {
   CreateMainWindow();
   EXPECT_TRUE(aboutSeen) << "no About box during creation";
   EXPECT_EQ(profile.idStatus, (ULONG)IDR_MARRIEDJOINT) << "profile loaded without a file";
-  EXPECT_TRUE(driver.find("Nurvo - (C) 2026 Nurvo Developers")) << driver.screen();
+  char achTitle[80] = "";
+  WinQueryWindowText(hwndFrame, sizeof achTitle, achTitle);
+  EXPECT_STREQ(achTitle, "Nurvo - (C) 2026 Nurvo Developers");
 }
 
 TEST_F(ClientTest, CreationReadsTheProfileFileIntoTheTexts) {
