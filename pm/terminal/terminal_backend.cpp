@@ -123,8 +123,11 @@ class TerminalBackend final : public Backend {
     const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
       handleSignals();
-      if (pending_.empty() && active_) readInput();
+      if (pending_.empty() && active_ && !readInput() && inputReady_ && ++idleWakeups_ > 1000) {
+        terminalGone();  // readable again and again, yet nothing comes: the terminal is gone
+      }
       if (!pending_.empty()) {
+        idleWakeups_ = 0;
         event = pending_.front();
         pending_.pop_front();
         return true;
@@ -137,8 +140,9 @@ class TerminalBackend final : public Backend {
       }
       pollfd fds[2] = {{terminal::signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
       const int count = inputGone_ || !active_ ? 1 : 2;
-      if (poll(fds, static_cast<nfds_t>(count), wait) > 0 && count == 2 &&
-          (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      const bool woken = poll(fds, static_cast<nfds_t>(count), wait) > 0;
+      inputReady_ = woken && count == 2 && (fds[1].revents & POLLIN) != 0;
+      if (woken && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         terminalGone();
       }
     }
@@ -374,6 +378,8 @@ class TerminalBackend final : public Backend {
   bool titlePushed_ = false;
   bool active_ = false;  // in curses mode
   bool inputGone_ = false;
+  bool inputReady_ = false;  // the last wait ended because the terminal had input
+  int idleWakeups_ = 0;      // such wake-ups in a row that brought nothing
   bool closeSent_ = false;
   int cursorVisible_ = -1;
   int reportedColumns_ = 0;

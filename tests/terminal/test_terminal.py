@@ -147,6 +147,25 @@ class TerminalTest(unittest.TestCase):
                     self.assertTrue(all(ord(c) < 128 for c in pane.screen()),
                                     "only ASCII on a %s terminal: %r" % (locale, pane.screen()))
 
+    def test_colours_and_their_monochrome_fallbacks(self):
+        def sgr_parameters(text):
+            return [set(p.split(";")) for p in re.findall(r"\x1b\[([0-9;]*)m", text)]
+        colours = {str(n) for n in list(range(30, 38)) + list(range(40, 48))}
+        for term, colour in (("tmux-256color", True), ("xterm-mono", False)):
+            with self.subTest(term=term):
+                pane = Pane(self, run='TERM=%s "$PROBE" "$dir/events"' % term)
+                pane.wait_ready()
+                screen = pane.tmux("capture-pane", "-p", "-e")
+                used = set().union(*sgr_parameters(screen))
+                ready = screen.splitlines()[4]
+                if colour:
+                    self.assertIn("44", used, "a blue desktop: %r" % screen)
+                else:
+                    self.assertFalse(used & colours, "no colours on %s: %r" % (term, screen))
+                    # The highlighted menu item is shown in reverse video.
+                    self.assertIn("7", set().union(*sgr_parameters(ready.split("READY")[0])),
+                                  "reverse before READY: %r" % ready)
+
     def test_control_characters_in_cells_never_reach_the_terminal(self):
         # The cells hold ESC [ 2 J, CSI 2 J, BEL and DEL: sent as such they would clear the
         # screen; they must show as '?' with the rest of the screen intact.
