@@ -185,6 +185,7 @@ typedef struct _SWCNTRL {
 #define WM_MOVE 0x0006
 #define WM_SIZE 0x0007
 #define WM_ADJUSTWINDOWPOS 0x0008
+#define WM_HITTEST 0x000C  // mp1: the point (window pixels); answer HT_*
 #define WM_ACTIVATE 0x000D
 #define WM_SETFOCUS 0x000F
 #define WM_SETSELECTION 0x0010
@@ -235,6 +236,13 @@ typedef struct _SWCNTRL {
 #define HMERR_PANEL_NOT_FOUND 0x0000100B  // a panel the tables name is not in the library
 #define HMERR_BAD_HELP_LIBRARY 0x0000100C // the help library is malformed
 #define HMERR_NO_MEMORY 0x00002007
+
+// WM_HITTEST answers: a transparent window lets the mouse through to the windows below it
+// (a group box over its members); a discarded one swallows it.
+#define HT_NORMAL 0
+#define HT_TRANSPARENT (-1)
+#define HT_DISCARD (-2)
+#define HT_ERROR (-3)
 
 // WM_COMMAND / WM_HELP source (SHORT1FROMMP(mp2))
 #define CMDSRC_PUSHBUTTON 1

@@ -32,25 +32,39 @@ int desktopColumns() { return state().backend ? state().backend->columns() : 0; 
 int desktopRows() { return state().backend ? state().backend->rows() : 0; }
 
 namespace {
-HWND hitTest(Window* w, int column, int row, const CellRect& clip) {
-  if (!(w->style & WS_VISIBLE) || w->destroying) return 0;
+constexpr HWND kDiscarded = HWND_OBJECT;  // a window answered HT_DISCARD: nobody gets the mouse
+
+// The deepest window at the cell that does not answer WM_HITTEST with HT_TRANSPARENT.
+HWND hitTest(HWND hwnd, int column, int row, const CellRect& clip) {
+  Window* w = lookup(hwnd);
+  if (!w || !(w->style & WS_VISIBLE) || w->destroying) return 0;
   const CellRect r = windowCells(w->handle);
   if (!r.contains(column, row) || !clip.contains(column, row)) return 0;
   const int left = std::max(r.column, clip.column), top = std::max(r.row, clip.row);
   const int right = std::min(r.column + r.width, clip.column + clip.width);
   const int bottom = std::min(r.row + r.height, clip.row + clip.height);
   const CellRect inner{left, top, right - left, bottom - top};
-  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-    if (HWND hit = hitTest(*it, column, row, inner)) return hit;
-  return w->handle;
+  std::vector<HWND> children;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) children.push_back((*it)->handle);
+  for (HWND child : children)
+    if (HWND hit = hitTest(child, column, row, inner)) return hit;
+  if (!(w = lookup(hwnd))) return 0;
+  const LONG x = (column - r.column) * kCellWidth + kCellWidth / 2;
+  const LONG y = (r.row + r.height - 1 - row) * kCellHeight + kCellHeight / 2;
+  const auto answer = static_cast<SHORT>(SHORT1FROMMR(send(w, WM_HITTEST, MPFROM2SHORT(x, y), MPVOID)));
+  if (answer == HT_TRANSPARENT) return 0;
+  if (answer == HT_DISCARD || answer == HT_ERROR) return kDiscarded;
+  return hwnd;
 }
 }  // namespace
 
 HWND windowAtCell(int column, int row) {
   Core& c = state();
   const CellRect screen{0, 0, desktopColumns(), desktopRows()};
-  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it)
-    if (HWND hit = hitTest(*it, column, row, screen)) return hit;
+  std::vector<HWND> tops;
+  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it) tops.push_back((*it)->handle);
+  for (HWND top : tops)
+    if (HWND hit = hitTest(top, column, row, screen)) return hit == kDiscarded ? 0 : hit;
   return 0;
 }
 

@@ -23,7 +23,8 @@ CellRect windowCells(HWND hwnd);
 int desktopColumns();
 int desktopRows();
 
-// The topmost visible window at a terminal cell (the deepest child), or 0 for the desktop.
+// The topmost visible window at a terminal cell (the deepest child), passing over windows that
+// answer WM_HITTEST with HT_TRANSPARENT; 0 for the desktop or when one answered HT_DISCARD.
 HWND windowAtCell(int column, int row);
 
 // The child of the desktop (or of the object window) that contains hwnd; hwnd itself for a

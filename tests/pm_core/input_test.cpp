@@ -139,6 +139,23 @@ TEST_F(Input, DoubleClicksAreTwoPressesOfOneButtonOnOneCell) {
   EXPECT_EQ(names(), (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DOWN", "WM_BUTTON1UP"}));
 }
 
+TEST_F(Input, ATransparentWindowLetsTheMouseThroughToTheWindowBelow) {
+  WinRegisterClass(hab, "Glass", [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_HITTEST) return MRFROMSHORT(HT_TRANSPARENT);
+    return recordingProc(hwnd, msg, mp1, mp2);
+  }, 0, 0);
+  const HWND below = WinCreateWindow(window, "Recorder", "", WS_VISIBLE, 0, 0, 80, 64, window, HWND_TOP, 5,
+                                     nullptr, nullptr);
+  const HWND glass = WinCreateWindow(window, "Glass", "", WS_VISIBLE, 0, 0, 160, 128, window, HWND_TOP, 6,
+                                     nullptr, nullptr);
+  ASSERT_TRUE(below && glass);
+  driver().click(11, 10).click(25, 5);  // on below, under the glass; then on the glass alone
+  quitAfterScript();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].hwnd, below);
+  EXPECT_EQ(seen[2].hwnd, window) << "past the glass and no sibling below: the parent";
+}
+
 TEST_F(Input, AClickOnADisabledWindowBeeps) {
   WinEnableWindow(window, FALSE);
   driver().click(12, 10);
