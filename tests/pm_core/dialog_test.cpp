@@ -289,6 +289,35 @@ TEST_F(Dialogs, TheOwnerAndItsFrameAreDisabledWhileTheDialogRuns) {
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
 }
 
+MRESULT EXPENTRY focusingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) {
+    dialog = hwnd;
+    userResult = *static_cast<ULONG*>(PVOIDFROMMP(mp2));
+    EXPECT_EQ(WinQueryWindowUShort(HWNDFROMMP(mp1), QWS_ID), 12) << "mp1 names the first focus";
+    EXPECT_FALSE(WinIsWindowVisible(hwnd)) << "the dialog is still hidden in WM_INITDLG";
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_CANCEL));
+    return MRFROMLONG(TRUE);  // the procedure chose the focus
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Dialogs, LoadThenProcessKeepsTheFocusTheProcedureChose) {
+  ULONG params = 1234;
+  const HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, focusingDlgProc, NULLHANDLE, kNavigationDialog, &params);
+  ASSERT_NE(dlg, NULLHANDLE);
+  EXPECT_EQ(userResult, 1234u) << "mp2 of WM_INITDLG carries the creation parameters";
+  EXPECT_TRUE(WinIsWindowVisible(dlg)) << "a template with WS_VISIBLE is shown by WinLoadDlg";
+  EXPECT_EQ(focusId(), DID_CANCEL);
+  EXPECT_TRUE(isDefault(DID_CANCEL)) << "the focused push button is the default one";
+  driver().key(VK_NEWLINE);
+  EXPECT_EQ(WinProcessDlg(dlg), static_cast<ULONG>(DID_CANCEL));
+  EXPECT_TRUE(WinIsWindow(hab, dlg)) << "WinProcessDlg leaves the dialog to its caller";
+  EXPECT_FALSE(WinIsWindowVisible(dlg)) << "WinDismissDlg hides it";
+  EXPECT_TRUE(WinDestroyWindow(dlg));
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, testDlgProc, NULLHANDLE, 4321, nullptr),
+            static_cast<ULONG>(DID_ERROR)) << "a template that does not exist";
+}
+
 TEST(DialogScript, AScriptThatRunsOutIsReportedAndEndsTheLoop) {
   pm::headless::Driver driver;
   const HAB hab = WinInitialize(0);

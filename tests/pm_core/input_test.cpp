@@ -106,6 +106,43 @@ TEST_F(Input, UnprocessedKeysGoToTheOwner) {
   EXPECT_EQ(seen[1].hwnd, owner);
 }
 
+// A parent that takes F10 as an accelerator and turns F2 into a command for its child.
+MRESULT EXPENTRY acceleratingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_TRANSLATEACCEL) {
+    auto* q = static_cast<PQMSG>(PVOIDFROMMP(mp1));
+    const USHORT vk = SHORT2FROMMP(q->mp2);
+    if (vk == VK_F10) return MRFROMLONG(TRUE);
+    if (vk == VK_F2) {
+      q->msg = WM_COMMAND;
+      q->mp1 = MPFROMSHORT(77);
+      q->mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
+      return MRFROMLONG(TRUE);
+    }
+    return MRFROMLONG(FALSE);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(Input, AcceleratorsOfAParentComeBeforeTheFocusWindow) {
+  static std::vector<ULONG> commands;
+  commands.clear();
+  WinRegisterClass(hab, "Accelerating", acceleratingProc, 0, 0);
+  WinRegisterClass(hab, "Commanded", [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_COMMAND) commands.push_back(SHORT1FROMMP(mp1));
+    return recordingProc(hwnd, msg, mp1, mp2);
+  }, 0, 0);
+  const HWND parent = WinCreateWindow(HWND_DESKTOP, "Accelerating", "", WS_VISIBLE, 0, 0, 80, 32, NULLHANDLE,
+                                      HWND_TOP, 8, nullptr, nullptr);
+  const HWND child = WinCreateWindow(parent, "Commanded", "", WS_VISIBLE, 0, 0, 8, 16, parent, HWND_TOP, 9,
+                                     nullptr, nullptr);
+  WinSetFocus(HWND_DESKTOP, child);
+  driver().key(VK_F10).key(VK_F2).key(VK_F3);
+  quitAfterScript();
+  ASSERT_EQ(seen.size(), 1u) << "F10 is taken by the parent, F2 becomes a command";
+  EXPECT_EQ(SHORT2FROMMP(seen[0].mp2), VK_F3);
+  EXPECT_EQ(commands, std::vector<ULONG>{77});
+}
+
 TEST_F(Input, MouseMessagesCarryWindowCoordinatesAndFollowTheCapture) {
   driver().click(12, 10);  // column 2 of the window, row 1 from its bottom
   quitAfterScript();
