@@ -3,6 +3,7 @@
 // commands, Exit saving the profile and ending the loop, and the help errors.
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "dialog_test_support.h"
 
@@ -153,6 +154,42 @@ TEST_F(ClientTest, ExitSavesTheProfileAndEndsTheLoop) {
   std::string expected(44, '\0');
   expected += std::string("\xA5\x08\x00\x00\xAA\x08\x00\x00", 8);
   EXPECT_EQ(ProfileFileBytes(), expected);
+}
+
+// Every place a text stands on the screen: (column, row), top to bottom, left to right. The
+// rows searched hold single-byte text up to where it is found.
+std::vector<std::pair<int, int>> PlacesOf(const pm::headless::Driver& driver, const std::string& text) {
+  std::vector<std::pair<int, int>> places;
+  for (int row = 0; row < 24; row++) {
+    const std::string line = driver.row(row);
+    for (size_t at = line.find(text); at != std::string::npos; at = line.find(text, at + 1)) {
+      int column = 0;  // columns before the match: count UTF-8 lead bytes
+      for (size_t i = 0; i < at; i++)
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) column++;
+      places.emplace_back(column, row);
+    }
+  }
+  return places;
+}
+
+TEST_F(ClientTest, Button2DoubleClickShowsTheMenuAsAPopUpWhoseItemsWork) {
+  CreateMainWindow();
+  SWP swp;
+  WinQueryWindowPos(hwndClient, &swp);
+  POINTL ptlClick = {swp.cx - 8, 8};  // a corner of the client
+  WinMapWindowPoints(hwndClient, HWND_DESKTOP, &ptlClick, 1);
+
+  driver.doubleClick(ptlClick.x / 8, 23 - ptlClick.y / 16, 2).then([&] {
+    EXPECT_EQ(PlacesOf(driver, "Entry").size(), 2u) << "action bar and pop-up\n" << driver.screen();
+    EXPECT_EQ(PlacesOf(driver, "F1=Help").size(), 2u) << driver.screen();
+    const auto exits = PlacesOf(driver, "Exit");
+    ASSERT_FALSE(exits.empty()) << driver.screen();
+    // The pop-up lies over the action bar: its Exit is the last one on the screen. Its items
+    // are chosen with button 2 (PU_MOUSEBUTTON2), not button 1 or the keyboard.
+    driver.click(exits.back().first + 1, exits.back().second, 2);
+  });
+  RunLoop();  // Exit from the pop-up closes the window: saved, then WM_QUIT
+  EXPECT_EQ(ProfileFileBytes().size(), 52u) << "Exit chosen in the pop-up did not save";
 }
 
 TEST_F(ClientTest, HelpForHelpWithoutHelpDoesNothing) {
