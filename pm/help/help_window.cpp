@@ -56,6 +56,13 @@ struct HelpWindow {
 
 HelpWindow* openWindow = nullptr;  // at most one help window is open
 
+// Ends the window's modal loop; the empty message wakes the loop when the request came from
+// outside it (a key taken before dispatch, such as Alt+F4, or the instance going away).
+void finish(HelpWindow& w) {
+  w.done = true;
+  WinPostMsg(w.client, WM_NULL, MPVOID, MPVOID);
+}
+
 // The client's size in cells and the text area inside it: title row, rule, text rows, keys
 // row; text from column 1, the scroll bar in the last column.
 struct Geometry {
@@ -208,7 +215,7 @@ bool key(HelpWindow& w, USHORT flags, USHORT vk) {
       if (!(flags & KC_ALT)) return false;
       goBack(w);
       return true;
-    case VK_ESC: w.done = true; return true;
+    case VK_ESC: finish(w); return true;
     default: return false;
   }
 }
@@ -259,7 +266,7 @@ MRESULT EXPENTRY panelWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       click(*w, mp1);
       return MRFROMLONG(TRUE);
     case WM_CLOSE:
-      w->done = true;
+      finish(*w);
       return 0;
     default:
       break;
@@ -300,9 +307,7 @@ bool isInHelpWindow(HWND hwnd) {
 }
 
 void closeHelpWindowOf(HWND instance) {
-  if (!openWindow || openWindow->instance != instance) return;
-  openWindow->done = true;
-  WinPostMsg(openWindow->client, WM_NULL, MPVOID, MPVOID);  // wakes the modal loop to end
+  if (openWindow && openWindow->instance == instance) finish(*openWindow);
 }
 
 bool showUsingHelpInOpenWindow() {

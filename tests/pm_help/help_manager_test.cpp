@@ -304,6 +304,17 @@ TEST_F(HelpManagerTest, F1InTheMainWindowShowsItsExtendedHelpAndEscGivesTheFocus
   EXPECT_TRUE(helpErrors().empty());
 }
 
+TEST_F(HelpManagerTest, AltF4ClosesTheHelpWindowNotTheProgram) {
+  startHelp();
+  driver().key(VK_F1).then([&] { expectShown("Main window help"); });
+  driver().key(VK_F4, false, false, true).then([&] {
+    expectNoHelpWindow();
+    EXPECT_TRUE(WinIsWindow(hab, frame));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+  });
+  quit();
+}
+
 TEST_F(HelpManagerTest, F1OnAMenuItemShowsItsPanelOrTheExtendedHelp) {
   startHelp();
   driver().key(VK_F10).key(VK_DOWN).key(VK_F1).then([&] { expectShown("Wages item help"); });
