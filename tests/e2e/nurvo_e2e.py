@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the built nurvo in a real terminal: tmux, 80 x 24 unless a case says
+otherwise, driven by keys and read from the screen. Each case runs in a private temporary
+directory (the program's current directory) with a tmux server of its own.
+
+    nurvo_e2e.py --nurvo build/nurvo --case NAME
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+DEADLINE = 15.0  # seconds to wait for any one screen
+TITLE = "Nurvo - (C) 2026 Nurvo Developers"
+
+# The profile record of a first start closed at once: seven zero values (44 bytes), then
+# Married/Joint (2213) and Bi-Weekly (2218).
+FIRST_START_RECORD = bytes(44) + bytes.fromhex("A5080000AA080000")
+# A first start that opened the Earnings Summary: the start texts converted to values.
+EXAMPLE_RECORD = bytes.fromhex(
+    "0000000000003940" "0000000000005440" "0000000000407F40" "0BB5A679C729EA3F"
+    "19000000" "B81E85EB51B89E3F" "A5080000" "AA080000")
+
+
+class Failure(Exception):
+    pass
+
+
+class Terminal:
+    """One tmux server and session running nurvo in a directory of its own."""
+
+    def __init__(self, nurvo, workdir, columns=80, rows=24):
+        self.workdir = workdir
+        self.socket = os.path.join(workdir, "tmux.sock")
+        self.status_file = os.path.join(workdir, "status")
+        self.pid_file = os.path.join(workdir, "pid")
+        if os.path.exists(self.status_file):
+            os.remove(self.status_file)  # left by an earlier run in the same directory
+        env_file = os.path.join(workdir, "run.sh")
+        with open(env_file, "w") as f:
+            # The pane stays after the program ends, so the screen it leaves can be read.
+            f.write("#!/bin/sh\n"
+                    f"echo $$ > '{self.pid_file}'\n"
+                    f"'{nurvo}'\n"
+                    f"echo $? > '{self.status_file}'\n"
+                    "exec sleep 600\n")
+        os.chmod(env_file, 0o755)
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
+                  "-c", workdir, env_file)
+
+    def tmux(self, *args, check=True):
+        result = subprocess.run(["tmux", "-S", self.socket] + list(args),
+                                capture_output=True, text=True)
+        if check and result.returncode != 0:
+            raise Failure(f"tmux {' '.join(args)} failed: {result.stderr.strip()}")
+        return result.stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "0")
+
+    def keys(self, *keys):
+        for key in keys:
+            self.tmux("send-keys", "-t", "0", key)
+            time.sleep(0.15)
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "0", "-l", text)
+        time.sleep(0.15)
+
+    def wait_for(self, text, absent=None, what=None):
+        """Waits until text is on the screen (and absent, if given, is not)."""
+        deadline = time.monotonic() + DEADLINE
+        screen = ""
+        while time.monotonic() < deadline:
+            screen = self.screen()
+            if text in screen and (absent is None or absent not in screen):
+                return screen
+            time.sleep(0.1)
+        raise Failure(f"expected {what or repr(text)} on the screen"
+                      + (f" without {absent!r}" if absent else "")
+                      + f"; the screen was:\n{screen}")
+
+    def wait_exit(self):
+        deadline = time.monotonic() + DEADLINE
+        while time.monotonic() < deadline:
+            if os.path.exists(self.status_file):
+                with open(self.status_file) as f:
+                    text = f.read().strip()
+                if text:
+                    return int(text)
+            time.sleep(0.1)
+        raise Failure("nurvo did not end; the screen was:\n" + self.screen())
+
+    def program_pid(self):
+        """The pid of nurvo itself: the child of the pane's shell."""
+        with open(self.pid_file) as f:
+            shell_pid = f.read().strip()
+        deadline = time.monotonic() + DEADLINE
+        while time.monotonic() < deadline:
+            out = subprocess.run(["pgrep", "-P", shell_pid], capture_output=True, text=True)
+            pids = out.stdout.split()
+            if pids:
+                return int(pids[0])
+            time.sleep(0.1)
+        raise Failure("cannot find the nurvo process")
+
+    def expect_terminal_restored(self):
+        flags = self.tmux("display-message", "-p", "-t", "0",
+                          "#{alternate_on} #{cursor_flag} #{mouse_any_flag}").split()
+        if flags != ["0", "1", "0"]:
+            raise Failure("terminal not given back (alternate screen, cursor shown, mouse "
+                          f"reporting): expected 0 1 0, saw {' '.join(flags)}")
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+
+
+def profile_bytes(workdir):
+    path = os.path.join(workdir, "NURVO.PFL")
+    if not os.path.exists(path):
+        raise Failure("NURVO.PFL was not written")
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def expect_equal(expected, seen, what):
+    if expected != seen:
+        raise Failure(f"{what}: expected {expected!r}, saw {seen!r}")
+
+
+def start_to_main_window(term):
+    term.wait_for("About Nurvo", absent=TITLE, what="the About box before the main window")
+    term.keys("Enter")
+    term.wait_for(TITLE, absent="About Nurvo", what="the main window after the About box")
+
+
+def exit_program(term):
+    term.keys("M-x")
+    expect_equal(0, term.wait_exit(), "exit status")
+    term.expect_terminal_restored()
+
+
+def enter_wages(term, rate, hours):
+    term.keys("M-e", "w")
+    term.wait_for("Wage Entry")
+    term.type(rate)  # the rate's text is selected on opening: typing replaces it
+    term.keys("Tab")
+    term.type(hours)
+    term.keys("Enter")
+    term.wait_for(TITLE, absent="Wage Entry", what="Wage Entry closed by OK")
+
+
+# ------------------------------------------------------------------------------------------
+# Cases
+# ------------------------------------------------------------------------------------------
+
+def case_about_first(term, workdir, nurvo):
+    start_to_main_window(term)
+    screen = term.screen()
+    for item in ("Entry", "Display", "Exit", "F1=Help"):
+        if item not in screen:
+            raise Failure(f"action bar item {item} missing:\n{screen}")
+    exit_program(term)
+
+
+def case_wage_entry_opens(term, workdir, nurvo):
+    start_to_main_window(term)
+    term.keys("M-e", "w")
+    screen = term.wait_for("Wage Entry")
+    for text in ("Rate", "Hours", "25.00", "80.00"):
+        if text not in screen:
+            raise Failure(f"{text} missing in Wage Entry:\n{screen}")
+    term.keys("Escape")
+    term.wait_for(TITLE, absent="Wage Entry")
+    exit_program(term)
+
+
+def case_summary_of_entry(term, workdir, nurvo):
+    start_to_main_window(term)
+    enter_wages(term, "30", "40")
+    term.keys("M-d", "s")
+    term.wait_for("Earnings Summary")
+    # 30 an hour for 40 hours bills 1200.00; the texts are shown as typed.
+    screen = term.wait_for("1200.00", what="the billing 1200.00 of 30 an hour for 40 hours")
+    for text in (" 30 ", " 40 "):
+        if text not in screen:
+            raise Failure(f"{text!r} missing in the summary:\n{screen}")
+    term.keys("Escape")
+    term.wait_for(TITLE, absent="Earnings Summary")
+    exit_program(term)
+
+
+def case_first_start_closed_at_once(term, workdir, nurvo):
+    start_to_main_window(term)
+    exit_program(term)
+    expect_equal(FIRST_START_RECORD, profile_bytes(workdir), "NURVO.PFL")
+
+
+def case_first_start_summary_close(term, workdir, nurvo):
+    start_to_main_window(term)
+    term.keys("M-d", "s")
+    term.wait_for("Earnings Summary")
+    term.wait_for("1235.32", what="the default check 1235.32")
+    term.keys("Enter")
+    term.wait_for(TITLE, absent="Earnings Summary")
+    exit_program(term)
+    expect_equal(EXAMPLE_RECORD, profile_bytes(workdir), "NURVO.PFL")
+
+
+def case_second_start_shows_saved_texts(term, workdir, nurvo):
+    start_to_main_window(term)
+    enter_wages(term, "30", "40.5")
+    exit_program(term)
+    term.close()
+    again = Terminal(nurvo, workdir)
+    try:
+        start_to_main_window(again)
+        again.keys("M-e", "w")
+        screen = again.wait_for("Wage Entry")
+        for text in ("30.00", "40.50"):
+            if text not in screen:
+                raise Failure(f"saved text {text} not shown at the second start:\n{screen}")
+        again.keys("Escape")
+        again.wait_for(TITLE, absent="Wage Entry")
+        exit_program(again)
+    finally:
+        again.close()
+
+
+def case_help_in_wage_entry(term, workdir, nurvo):
+    start_to_main_window(term)
+    term.keys("M-e", "w")
+    term.wait_for("Wage Entry")
+    term.keys("F1")
+    term.wait_for("Nurvo Help Window", what="the help window")
+    term.wait_for("Here you enter what you are paid", what="the Wage Entry panel (2100)")
+    term.keys("Escape")
+    term.wait_for("Wage Entry", absent="Nurvo Help Window", what="Wage Entry again after Esc")
+    term.keys("Escape")
+    term.wait_for(TITLE, absent="Wage Entry")
+    exit_program(term)
+
+
+def run_help_unreachable(nurvo, workdir):
+    # A copy of the program alone in a folder: no NURVO.HLP beside it or in the current one.
+    bindir = os.path.join(workdir, "bin")
+    os.mkdir(bindir)
+    lone = os.path.join(bindir, "nurvo")
+    shutil.copy2(nurvo, lone)
+    term = Terminal(lone, workdir)
+    try:
+        term.wait_for("Help NotAvailable", absent="About Nurvo",
+                      what="\"Help NotAvailable\" before anything else")
+        term.wait_for("Help Creation Error")
+        term.keys("Enter")
+        start_to_main_window(term)
+        term.keys("M-e", "w")
+        term.wait_for("Wage Entry")
+        term.keys("F1")
+        time.sleep(0.5)
+        if "Nurvo Help Window" in term.screen():
+            raise Failure("a help window without help:\n" + term.screen())
+        term.keys("Escape")
+        term.wait_for(TITLE, absent="Wage Entry")
+        exit_program(term)
+    finally:
+        term.close()
+
+
+def case_sighup_saves(term, workdir, nurvo):
+    start_to_main_window(term)
+    enter_wages(term, "30", "40")
+    os.kill(term.program_pid(), signal.SIGHUP)
+    expect_equal(0, term.wait_exit(), "exit status after SIGHUP")
+    term.expect_terminal_restored()
+    record = profile_bytes(workdir)
+    expect_equal(52, len(record), "size of NURVO.PFL")
+    expect_equal((30.0, 40.0), struct.unpack("<2d", record[:16]), "rate and hours saved")
+
+
+def case_large_terminal(term, workdir, nurvo):
+    start_to_main_window(term)
+    term.keys("M-d", "s")
+    term.wait_for("Earnings Summary")
+    term.keys("Escape")
+    term.wait_for(TITLE, absent="Earnings Summary")
+    exit_program(term)
+
+
+def case_small_terminal(term, workdir, nurvo):
+    # 40 x 12: the dialogs are larger than the screen and stick out on every side.
+    term.wait_for("Ok", what="the About box's OK")
+    term.keys("Enter")
+    term.wait_for("Nurvo", absent="Ok")
+    term.keys("M-d", "s")
+    time.sleep(0.5)
+    term.keys("Escape")
+    term.keys("M-e", "p")
+    time.sleep(0.5)
+    term.keys("Escape")
+    time.sleep(0.3)
+    exit_program(term)
+
+
+SIZES = {"large_terminal": (200, 60), "small_terminal": (40, 12)}
+
+
+def run_no_terminal(nurvo, workdir):
+    """Started without a terminal: one line on standard error and a non-zero status."""
+    result = subprocess.run([nurvo], cwd=workdir, stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=DEADLINE)
+    if result.returncode == 0:
+        raise Failure("exit status 0 without a terminal")
+    lines = result.stderr.splitlines()
+    if len(lines) != 1 or "terminal" not in lines[0]:
+        raise Failure(f"expected one line on standard error naming the terminal, saw {lines!r}")
+    if os.path.exists(os.path.join(workdir, "NURVO.PFL")):
+        raise Failure("a profile was written by a run that never started")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--nurvo", required=True)
+    parser.add_argument("--case", required=True)
+    args = parser.parse_args()
+    nurvo = os.path.abspath(args.nurvo)
+    if shutil.which("tmux") is None and args.case != "no_terminal":
+        print("tmux is not installed", file=sys.stderr)
+        return 77
+    workdir = tempfile.mkdtemp(prefix="nurvo_e2e.")
+    try:
+        if args.case == "no_terminal":
+            run_no_terminal(nurvo, workdir)
+        elif args.case == "help_unreachable":
+            run_help_unreachable(nurvo, workdir)
+        else:
+            case = globals().get("case_" + args.case)
+            if case is None:
+                print(f"no case {args.case}", file=sys.stderr)
+                return 2
+            columns, rows = SIZES.get(args.case, (80, 24))
+            term = Terminal(nurvo, workdir, columns, rows)
+            try:
+                case(term, workdir, nurvo)
+            finally:
+                term.close()
+    except Failure as failure:
+        print(f"FAILED {args.case}: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    print(f"passed {args.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
