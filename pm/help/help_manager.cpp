@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "pm/core/painter.h"
 #include "pm/core/window_system.h"
 #include "pm/help/help_internal.h"
 #include "pm/help/help_manager.h"
 #include "pm/help/help_table.h"
 
+// The installed program's data folder, the last place a library is looked for; the build
+// sets it from the install prefix.
 #ifndef PM_HELP_DATADIR
 #define PM_HELP_DATADIR "/usr/local/share"
 #endif
