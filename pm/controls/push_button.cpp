@@ -85,7 +85,6 @@ MRESULT pushButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BM_CLICK:
       press(hwnd, false);
       return 0;
-    case BM_QUERYCHECK:
     case BM_QUERYHILITE:
       return MRFROMLONG(button->tracking);
     case WM_CHAR:

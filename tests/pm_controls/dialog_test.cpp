@@ -4,6 +4,8 @@
 // look of a whole dialog.
 #include <cstring>
 
+#include "pm/core/painter.h"
+
 #include "tests/pm_controls/controls_fixture.h"
 #include "tests/pm_controls/test_dialogs.h"
 
@@ -167,6 +169,37 @@ TEST_F(DialogTest, AMnemonicSelectsARadioButton) {
   });
   driver().key(VK_ESC);
   open(IDD_CHOICES, checkJointAndWeekly);
+}
+
+// The whole form as it shows after the fields are filled and a code typed: the texts aligned
+// in their margins, the buttons one row each, the default one marked by its role.
+TEST_F(DialogTest, GoldenForm) {
+  const char* const golden[] = {
+      "┌                  Form                  ┐",
+      "│                                        │",
+      "│                                        │",
+      "│  Rate       25.00       ab             │",
+      "│             80.00                      │",
+      "│                                        │",
+      "│                                        │",
+      "│  [   Ok   ]  [ Cancel ]  [  Help  ]    │",
+      "│                                        │",
+      "└────────────────────────────────────────┘",
+  };
+  driver().key(VK_TAB).key(VK_TAB).type("ab").then([&] {
+    int column = 0, row = 0;
+    ASSERT_TRUE(driver().find("┌                  Form", &column, &row)) << screenDump();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(cells(column, row + i, 42), golden[i]) << "row " << i << screenDump();
+    const pm::CellGrid& grid = driver().grid();
+    EXPECT_EQ(grid.at(column + 3, row + 7).role, pm::Role::ButtonDefault);
+    EXPECT_EQ(grid.at(column + 15, row + 7).role, pm::Role::Button);
+    EXPECT_EQ(grid.at(column + 10, row + 3).role, pm::Role::Entry) << "the rate field's margin";
+    EXPECT_EQ(grid.at(column + 26, row + 3).role, pm::Role::EntryFocus);
+    EXPECT_EQ(driver().caret().column, column + 28);
+    EXPECT_EQ(driver().caret().row, row + 3);
+  });
+  driver().key(VK_ESC);
+  open(IDD_FORM, fillForm);
 }
 
 }  // namespace
