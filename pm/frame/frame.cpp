@@ -69,6 +69,17 @@ bool canSize(HWND frame, const FrameState& state) {
          !state.minimized && !state.maximized;
 }
 
+// The client takes the focus back from a frame restored from minimized (a minimized frame
+// holds the focus itself, so that Enter and Alt+Space reach it).
+void takeFocusBack(HWND frame) {
+  const FrameState* state = frameState(frame);
+  HWND client = WinWindowFromID(frame, FID_CLIENT);
+  if (state && !state->minimized && state->tracking == Tracking::None && client &&
+      WinQueryFocus(HWND_DESKTOP) == frame && WinIsWindowVisible(client)) {
+    WinSetFocus(HWND_DESKTOP, client);
+  }
+}
+
 bool ownsMenuMode(HWND frame) {
   const HWND root = menu::menuModeRoot();
   return root && WinQueryWindow(root, QW_PARENT) == frame;
@@ -235,11 +246,13 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SIZE:
     case WM_UPDATEFRAME:
       layoutFrame(hwnd);
+      takeFocusBack(hwnd);
       // Every part of the frame depends on its size: border, title and the client's place.
       WinInvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_MINMAXFRAME:
       if (auto* swp = static_cast<SWP*>(PVOIDFROMMP(mp1))) adjustMinMax(hwnd, *swp);
+      updateFrameMenus(hwnd);
       return 0;
     case WM_PAINT:
       paintFrame(hwnd);

@@ -117,7 +117,7 @@ void updateFrameMenus(HWND frame) {
   const bool sizeable = (state->createFlags & FCF_SIZEBORDER) || (WinQueryWindowULong(frame, QWL_STYLE) & FS_SIZEBORDER);
   if (HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU)) {
     setDisabled(sysMenu, SC_RESTORE, normal);
-    setDisabled(sysMenu, SC_MOVE, state->maximized);
+    setDisabled(sysMenu, SC_MOVE, !normal);
     setDisabled(sysMenu, SC_SIZE, !sizeable || !normal);
     setDisabled(sysMenu, SC_MINIMIZE, !(state->createFlags & FCF_MINBUTTON) || state->minimized);
     setDisabled(sysMenu, SC_MAXIMIZE, !(state->createFlags & FCF_MAXBUTTON) || state->maximized);
@@ -174,18 +174,12 @@ namespace {
 
 void changeState(HWND frame, ULONG how) {
   WinSetWindowPos(frame, 0, 0, 0, 0, 0, how);
-  if (!frameState(frame)) return;
-  layoutFrame(frame);
-  updateFrameMenus(frame);
-  WinInvalidateRect(frame, nullptr, TRUE);
-  HWND client = WinWindowFromID(frame, FID_CLIENT);
   const FrameState* state = frameState(frame);
-  if (state->minimized) {
-    // Keys reach a minimized frame itself: Enter restores it, Alt+Space opens its menu.
-    if (frameOf(WinQueryFocus(HWND_DESKTOP)) == frame) WinSetFocus(HWND_DESKTOP, frame);
-  } else if (client && WinQueryFocus(HWND_DESKTOP) == frame) {
-    WinSetFocus(HWND_DESKTOP, client);
-  }
+  if (!state) return;
+  layoutFrame(frame);
+  WinInvalidateRect(frame, nullptr, TRUE);
+  // Keys reach a minimized frame itself: Enter restores it, Alt+Space opens its menu.
+  if (state->minimized && frameOf(WinQueryFocus(HWND_DESKTOP)) == frame) WinSetFocus(HWND_DESKTOP, frame);
 }
 
 }  // namespace

@@ -382,13 +382,17 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
   // A pop-up is always vertical, whatever the menu was loaded as.
   WinSetWindowULong(hwndMenu, QWL_STYLE,
                     WinQueryWindowULong(hwndMenu, QWL_STYLE) & ~static_cast<ULONG>(MS_ACTIONBAR | MS_TITLEBUTTON));
-  // The point's cell, by the core's rule for window edges.
-  POINTL point{x, y};
-  WinMapWindowPoints(hwndParent ? hwndParent : HWND_DESKTOP, HWND_DESKTOP, &point, 1);
+  // The point's cell, as the core maps a cell to a point of a window (the window's cells are
+  // its pixel edges rounded to cells).
+  const HWND parent = hwndParent ? hwndParent : HWND_DESKTOP;
+  const pm::core::CellRect parentCells = parent == HWND_DESKTOP
+      ? pm::core::CellRect{0, 0, pm::core::desktopColumns(), pm::core::desktopRows()}
+      : pm::core::windowCells(parent);
   int columns = 0, rows = 0;
   verticalSize(hwndMenu, columns, rows);
-  const int pointColumn = static_cast<int>(pm::detail::floorDiv(point.x, pm::kCellWidth));
-  const int pointRow = pm::core::desktopRows() - 1 - static_cast<int>(pm::detail::floorDiv(point.y, pm::kCellHeight));
+  const int pointColumn = parentCells.column + static_cast<int>(pm::detail::floorDiv(x, pm::kCellWidth));
+  const int pointRow = parentCells.row + parentCells.height - 1 -
+                       static_cast<int>(pm::detail::floorDiv(y, pm::kCellHeight));
   int column = pointColumn;
   int row = pointRow - (rows - 1) + 1;  // lower-left corner of the box (the shadow row below it)
   const int item = (fs & (PU_POSITIONONITEM | PU_SELECTITEM)) ? indexOfId(hwndMenu, static_cast<USHORT>(idItem)) : -1;
