@@ -83,6 +83,7 @@ class TerminalBackend final : public Backend {
     terminal::setCursesModeActive(true);
     reportedColumns_ = COLS;
     reportedRows_ = LINES;
+    if (info_.titleStack) writeAll(STDOUT_FILENO, terminal::kTitleSave);
     readInput();  // sends the keypad mode now, so keys typed at once arrive as keys
   }
   ~TerminalBackend() override { shutdown(); }
@@ -154,12 +155,8 @@ class TerminalBackend final : public Backend {
 
   void setTitle(std::string_view title) override {
     if (!active_ || info_.titleStart.empty()) return;
-    std::string bytes;
-    if (info_.titleStack && !titlePushed_) {
-      bytes = "\033[22;0t";  // saves the title found, for shutdown to put back
-      titlePushed_ = true;
-    }
-    bytes += info_.titleStart + terminal::printableText(title, utf8_) + info_.titleEnd;
+    const std::string bytes =
+        info_.titleStart + terminal::printableText(title, utf8_) + info_.titleEnd;
     wrefresh(stdscr);  // nothing of curses' own may be waiting in its buffer
     writeAll(STDOUT_FILENO, bytes);
   }
@@ -176,7 +173,7 @@ class TerminalBackend final : public Backend {
       active_ = false;
     }
     writeAll(STDOUT_FILENO, terminal::capabilityBytes("rmkx"));
-    if (titlePushed_) writeAll(STDOUT_FILENO, "\033[23;0t");
+    if (info_.titleStack) writeAll(STDOUT_FILENO, terminal::kTitleRestore);
     delscreen(screen_);
     screen_ = nullptr;
     terminal::removeSignalHandlers();
@@ -375,7 +372,6 @@ class TerminalBackend final : public Backend {
   SCREEN* screen_;
   bool utf8_;
   terminal::TerminalInfo info_;
-  bool titlePushed_ = false;
   bool active_ = false;  // in curses mode
   bool inputGone_ = false;
   bool inputReady_ = false;  // the last wait ended because the terminal had input

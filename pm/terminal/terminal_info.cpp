@@ -78,6 +78,7 @@ bool probeTerminal(const char* term, TerminalInfo& info, std::string& why) {
   info.emergencyReset = capabilityBytes("sgr0") + capabilityBytes("cnorm") + capabilityBytes("rmkx");
   if (present(tigetstr("kmous"))) info.emergencyReset += "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
   info.emergencyReset += capabilityBytes("rmcup");
+  if (info.titleStack) info.emergencyReset += kTitleRestore;
   del_curterm(cur_term);  // newterm sets the terminal up again for itself
   return true;
 }

@@ -6,10 +6,14 @@
 
 namespace pm::terminal {
 
+// xterm keeps a stack of titles: the one found is saved at start and put back at the end.
+inline constexpr char kTitleSave[] = "\033[22;0t";
+inline constexpr char kTitleRestore[] = "\033[23;0t";
+
 struct TerminalInfo {
   std::string titleStart;  // empty: the terminal shows no title
   std::string titleEnd;
-  bool titleStack = false;  // xterm saves and restores its title (CSI 22 t, CSI 23 t)
+  bool titleStack = false;  // kTitleSave and kTitleRestore work
   std::string emergencyReset;
 };
 
