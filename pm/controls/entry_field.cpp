@@ -210,7 +210,7 @@ bool handleKey(HWND hwnd, EntryField& field, MPARAM mp1, MPARAM mp2) {
 void setText(HWND hwnd, EntryField& field, const char* text, size_t length) {
   // The limit holds for every text, not only for typing: a longer text is cut to it, so a
   // caller can size its buffer by the limit.
-  field.text.assign(text, std::min({length, std::strlen(text), field.limit}));
+  field.text.assign(text, std::min(strnlen(text, length), field.limit));
   field.anchor = field.caret = field.text.size();
   field.first = 0;
   refresh(hwnd, field);
