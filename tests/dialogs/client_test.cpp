@@ -1,58 +1,13 @@
 // client_test.cpp: CLIENTWNDPROC in a main window made as the entry routine makes it: the
 // About box inside creation, the commands and the dialogs they open, the keys, unknown
 // commands, Exit saving the profile and ending the loop, and the help errors.
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "dialog_test_support.h"
 
 namespace {
 
-class ClientTest : public ProgramTest {
- protected:
-  // Creates the main window; its creation shows the About box, which Enter dismisses.
-  void SetUp() override {
-    ProgramTest::SetUp();
-    hab = habTest;
-    hwndHelpInstance = NULLHANDLE;
-  }
-
-  // The profile starts all zero, as at program start.
-  void CreateMainWindow() {
-    profile = PAYPROFILE{};
-    ASSERT_TRUE(WinRegisterClass(hab, szClientClass, CLIENTWNDPROC, CS_SIZEREDRAW, 0));
-    ULONG flCreate = 0xC3F;
-    driver.key(VK_NEWLINE);
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flCreate, szClientClass, szMainTitle, 0,
-                                   NULLHANDLE, ID_MAINWND, &hwndClient);
-    ASSERT_NE(hwndFrame, NULLHANDLE);
-    ASSERT_NE(hwndClient, NULLHANDLE);
-    WinSetWindowPos(hwndFrame, HWND_TOP, 55, 350, 525, 75,
-                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
-  }
-
-  void TearDown() override {
-    if (hwndFrame) WinDestroyWindow(hwndFrame);
-    hwndFrame = hwndClient = NULLHANDLE;
-    ProgramTest::TearDown();
-  }
-
-  ULONG Send(ULONG msg, MPARAM mp1, MPARAM mp2 = MPVOID) {
-    return LONGFROMMR(WinSendMsg(hwndClient, msg, mp1, mp2));
-  }
-
-  // Runs the message loop as the entry routine does; false when WM_QUIT ended it.
-  void RunLoop() {
-    QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-  }
-
-  std::string ProfileFileBytes() {
-    std::ifstream in(TempPath("NURVO.PFL"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-};
+using ClientTest = ShellTest;
 
 TEST_F(ClientTest, CreationLoadsTheProfileAndShowsTheAboutBoxFirst) {
   bool aboutSeen = false;

@@ -9,26 +9,22 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "pm/headless/driver.h"
 #include "pm/pm.h"
 #include "profile/profile.h"
 #include "shell/shell.h"
+#include "../profile_calc/profile_globals.h"
 
 // The profile as a first start without a profile file leaves it: start texts, zero values,
 // Married/Joint and Bi-Weekly.
 inline void ResetProfileToFirstStart() {
-  profile = PAYPROFILE{};
+  ResetProfileToStart();
   profile.idStatus = IDR_MARRIEDJOINT;
   profile.idPayCycle = IDR_BIWEEKLY;
-  std::strcpy(szRate, "25.00");
-  std::strcpy(szHours, "80.00");
-  std::strcpy(szInsurance, "500.00");
-  std::strcpy(szFactor, "0.8176");
-  std::strcpy(szWeeks, "25");
-  std::strcpy(szExemptions, "0");
-  std::strcpy(szStateTax, ".03");
 }
 
 inline std::string FieldText(HWND hwndDlg, ULONG id) {
@@ -88,4 +84,52 @@ class ProgramTest : public ::testing::Test {
   HMQ hmq_ = NULLHANDLE;
   std::filesystem::path tempDir_;
   std::filesystem::path oldDir_;
+};
+
+// The shell on the headless window system: the main window made as the entry routine makes
+// it, with the profile all zero as at program start.
+class ShellTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    hab = habTest;
+    hwndHelpInstance = NULLHANDLE;
+  }
+
+  void TearDown() override {
+    EndHelp();
+    if (hwndFrame) WinDestroyWindow(hwndFrame);
+    hwndFrame = hwndClient = NULLHANDLE;
+    ProgramTest::TearDown();
+  }
+
+  // Its creation shows the About box, which Enter dismisses.
+  void CreateMainWindow() {
+    profile = PAYPROFILE{};
+    ASSERT_TRUE(WinRegisterClass(hab, szClientClass, CLIENTWNDPROC, CS_SIZEREDRAW, 0));
+    ULONG flCreate = 0xC3F;
+    driver.key(VK_NEWLINE);
+    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flCreate, szClientClass, szMainTitle, 0,
+                                   NULLHANDLE, ID_MAINWND, &hwndClient);
+    ASSERT_NE(hwndFrame, NULLHANDLE);
+    ASSERT_NE(hwndClient, NULLHANDLE);
+    WinSetWindowPos(hwndFrame, HWND_TOP, 55, 350, 525, 75,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    AssociateHelp(hwndFrame);
+  }
+
+  ULONG Send(ULONG msg, MPARAM mp1, MPARAM mp2 = MPVOID) {
+    return LONGFROMMR(WinSendMsg(hwndClient, msg, mp1, mp2));
+  }
+
+  // The message loop of the entry routine, until WM_QUIT.
+  void RunLoop() {
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  }
+
+  std::string ProfileFileBytes() {
+    std::ifstream in(TempPath("NURVO.PFL"), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 };

@@ -6,42 +6,14 @@
 
 namespace {
 
-class HelpTest : public ProgramTest {
+class HelpTest : public ShellTest {
  protected:
-  void SetUp() override {
-    ProgramTest::SetUp();
-    hab = habTest;
-    hwndHelpInstance = NULLHANDLE;
-  }
-  void TearDown() override {
-    EndHelp();
-    if (hwndFrame) WinDestroyWindow(hwndFrame);
-    hwndFrame = hwndClient = NULLHANDLE;
-    ProgramTest::TearDown();
-  }
-
   void CopyLibraryHere() {
     std::filesystem::copy_file(NURVO_HELP_LIBRARY, TempPath("NURVO.HLP"));
   }
 
-  void CreateMainWindow() {
-    ASSERT_TRUE(WinRegisterClass(hab, szClientClass, CLIENTWNDPROC, CS_SIZEREDRAW, 0));
-    ULONG flCreate = 0xC3F;
-    driver.key(VK_NEWLINE);  // the About box
-    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flCreate, szClientClass, szMainTitle, 0,
-                                   NULLHANDLE, ID_MAINWND, &hwndClient);
-    ASSERT_NE(hwndFrame, NULLHANDLE);
-    WinSetWindowPos(hwndFrame, HWND_TOP, 55, 350, 525, 75,
-                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
-    AssociateHelp(hwndFrame);
-  }
-
-  ULONG Command(USHORT id) {
-    return LONGFROMMR(WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(id), MPVOID));
-  }
-  ULONG HelpError(ULONG code) {
-    return LONGFROMMR(WinSendMsg(hwndClient, HM_ERROR, MPFROMLONG(code), MPVOID));
-  }
+  ULONG Command(USHORT id) { return Send(WM_COMMAND, MPFROMSHORT(id)); }
+  ULONG HelpError(ULONG code) { return Send(HM_ERROR, MPFROMLONG(code)); }
 
   void ExpectBox(size_t index, const char* text, const char* caption) {
     const auto& boxes = driver.messageBoxes();
