@@ -113,7 +113,9 @@ BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG ms
       return FALSE;
     }
     if (takeMessage(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) {
-      if (pqmsg->msg == WM_CHAR && preprocessKey(*pqmsg)) continue;
+      // A key used on the way (an accelerator, help) comes back as WM_NULL, so that a loop
+      // the key ended (a menu, the help window) sees its end before the next wait.
+      if (pqmsg->msg == WM_CHAR && preprocessKey(*pqmsg)) pqmsg->msg = WM_NULL;
       return pqmsg->msg != WM_QUIT;
     }
     pumpInput(-1);  // a wait that brought no event (a signal, a test's check) just loops
@@ -125,8 +127,8 @@ BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG m
   Core& c = state();
   if (!pqmsg || !c.initialized || !c.queueCreated) return FALSE;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    while (takeMessage(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE)) {
-      if ((fl & PM_REMOVE) && pqmsg->msg == WM_CHAR && preprocessKey(*pqmsg)) continue;
+    if (takeMessage(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, fl & PM_REMOVE)) {
+      if ((fl & PM_REMOVE) && pqmsg->msg == WM_CHAR && preprocessKey(*pqmsg)) pqmsg->msg = WM_NULL;
       return TRUE;
     }
     if (attempt == 0 && !pumpInput(0)) break;

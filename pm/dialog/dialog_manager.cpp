@@ -171,6 +171,7 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   st->result = usResult;
   st->dismissed = true;
   WinShowWindow(hwndDlg, FALSE);
+  WinPostMsg(NULLHANDLE, WM_NULL, MPVOID, MPVOID);  // wakes the loop, wherever it waits
   return TRUE;
 }
 

@@ -259,9 +259,10 @@ TEST_F(Dialogs, QuitInsideAModalLoopDismissesAndIsPostedAgain) {
       .then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
   EXPECT_EQ(run(), static_cast<ULONG>(DID_CANCEL));
   EXPECT_EQ(userResult, static_cast<ULONG>(MBID_CANCEL));
-  QMSG qmsg;
-  ASSERT_TRUE(WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) << "WM_QUIT must be posted again";
-  EXPECT_EQ(qmsg.msg, static_cast<ULONG>(WM_QUIT));
+  QMSG qmsg{};
+  while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE) && qmsg.msg == WM_NULL) {
+  }
+  EXPECT_EQ(qmsg.msg, static_cast<ULONG>(WM_QUIT)) << "WM_QUIT must be posted again";
   EXPECT_FALSE(WinIsWindow(hab, dialog));
 }
 
