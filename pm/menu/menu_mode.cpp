@@ -31,6 +31,8 @@ MenuMode mode;
 
 MenuData& dataOf(HWND menu) { return *menuData(menu); }
 
+bool isTitleButtonMenu(HWND menu) { return (WinQueryWindowULong(menu, QWL_STYLE) & MS_TITLEBUTTON) != 0; }
+
 void select(HWND menu, int index) {
   MenuData* data = menuData(menu);
   if (!data || data->selected == index) return;
@@ -231,7 +233,8 @@ void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
   const bool barRoot = isHorizontal(mode.levels[0]);
   switch (key) {
     case VK_ESC:
-      if (level > 0) {
+      // A title button (the system menu) is nothing to stay on once its pull-down is closed.
+      if (level > 1 || (level == 1 && !isTitleButtonMenu(mode.levels[0]))) {
         closeLevelsAbove(level);
       } else {
         endMenuMode();
@@ -287,6 +290,15 @@ void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
   // that is open.
   size_t searchLevel = ((flags & KC_ALT) && barRoot) ? 0 : level;
   int found = indexOfMnemonic(mode.levels[searchLevel], letter);
+  if (found < 0 && (flags & KC_ALT)) {
+    // Alt+letter in the system menu goes on to the frame's action bar.
+    const HWND actionBar = WinWindowFromID(WinQueryWindow(mode.root, QW_PARENT), FID_MENU);
+    if (actionBar && actionBar != mode.root && !mode.popup && indexOfMnemonic(actionBar, letter) >= 0) {
+      startMenuMode(actionBar, -1, false);
+      menuModeChar(flags, ch, vk);
+      return;
+    }
+  }
   if (found < 0) {
     WinAlarm(HWND_DESKTOP, WA_WARNING);
     return;

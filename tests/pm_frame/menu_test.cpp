@@ -94,6 +94,27 @@ TEST_F(ActionBar, LeftAndRightWithAPullDownOpenOpenTheNeighbour) {
   EXPECT_EQ(commands(WM_SYSCOMMAND), std::vector<USHORT>{SC_HELPEXTENDED}) << describe(received());
 }
 
+TEST_F(ActionBar, SystemMenuEndsWithEscAndHandsAltLettersToTheActionBar) {
+  createMain();
+  driver()
+      .key(VK_SPACE, false, false, true)
+      .key(VK_ESC)
+      .then([&] {
+        EXPECT_FALSE(driver().find("Restore")) << screenDump();
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client) << "Esc left the system menu in menu mode";
+      })
+      .key(VK_SPACE, false, false, true)
+      .alt('f')
+      .then([&] {
+        EXPECT_FALSE(driver().find("Restore")) << screenDump();
+        EXPECT_TRUE(driver().find("Open...")) << "Alt+F in the system menu did not open ~Files" << screenDump();
+      })
+      .key(VK_NEWLINE);
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_EQ(commands(WM_COMMAND), std::vector<USHORT>{kCmdOpen}) << describe(received());
+}
+
 TEST_F(ActionBar, MouseOpensClosesAndChooses) {
   createMain();
   driver()
