@@ -129,6 +129,12 @@ def profile_bytes(workdir):
         return f.read()
 
 
+def expect_shown(screen, texts, where):
+    for text in texts:
+        if text not in screen:
+            raise Failure(f"{text!r} missing in {where}:\n{screen}")
+
+
 def expect_equal(expected, seen, what):
     if expected != seen:
         raise Failure(f"{what}: expected {expected!r}, saw {seen!r}")
@@ -162,20 +168,14 @@ def enter_wages(term, rate, hours):
 
 def case_about_first(term, workdir, nurvo):
     start_to_main_window(term)
-    screen = term.screen()
-    for item in ("Entry", "Display", "Exit", "F1=Help"):
-        if item not in screen:
-            raise Failure(f"action bar item {item} missing:\n{screen}")
+    expect_shown(term.screen(), ("Entry", "Display", "Exit", "F1=Help"), "the action bar")
     exit_program(term)
 
 
 def case_wage_entry_opens(term, workdir, nurvo):
     start_to_main_window(term)
     term.keys("M-e", "w")
-    screen = term.wait_for("Wage Entry")
-    for text in ("Rate", "Hours", "25.00", "80.00"):
-        if text not in screen:
-            raise Failure(f"{text} missing in Wage Entry:\n{screen}")
+    expect_shown(term.wait_for("Wage Entry"), ("Rate", "Hours", "25.00", "80.00"), "Wage Entry")
     term.keys("Escape")
     term.wait_for(TITLE, absent="Wage Entry")
     exit_program(term)
@@ -188,9 +188,7 @@ def case_summary_of_entry(term, workdir, nurvo):
     term.wait_for("Earnings Summary")
     # 30 an hour for 40 hours bills 1200.00; the texts are shown as typed.
     screen = term.wait_for("1200.00", what="the billing 1200.00 of 30 an hour for 40 hours")
-    for text in (" 30 ", " 40 "):
-        if text not in screen:
-            raise Failure(f"{text!r} missing in the summary:\n{screen}")
+    expect_shown(screen, (" 30 ", " 40 "), "the summary")
     term.keys("Escape")
     term.wait_for(TITLE, absent="Earnings Summary")
     exit_program(term)
@@ -222,10 +220,8 @@ def case_second_start_shows_saved_texts(term, workdir, nurvo):
     try:
         start_to_main_window(again)
         again.keys("M-e", "w")
-        screen = again.wait_for("Wage Entry")
-        for text in ("30.00", "40.50"):
-            if text not in screen:
-                raise Failure(f"saved text {text} not shown at the second start:\n{screen}")
+        expect_shown(again.wait_for("Wage Entry"), ("30.00", "40.50"),
+                     "Wage Entry at the second start")
         again.keys("Escape")
         again.wait_for(TITLE, absent="Wage Entry")
         exit_program(again)
