@@ -280,7 +280,7 @@ class TerminalBackend final : public Backend {
     const int kind = wget_wch(stdscr, &ch);
     if (kind == ERR) return false;
     if (kind == KEY_CODE_YES) {
-      handleCode(static_cast<int>(ch), false);
+      handleCode(static_cast<int>(ch));
       return true;
     }
     if (ch == 0x0C) {  // Ctrl+L: the whole screen again
@@ -305,11 +305,13 @@ class TerminalBackend final : public Backend {
         pushKey(key);
       } else {
         pushKey(terminal::keyForCharacter(0x1B));
-        handleCode(static_cast<int>(next), false);
+        handleCode(static_cast<int>(next));
       }
     } else if (next == 0x1B) {  // Esc twice
       pushKey(terminal::keyForCharacter(0x1B));
       pushKey(terminal::keyForCharacter(0x1B));
+    } else if ((next == U'[' || next == U'O') && skipUnknownSequence(next == U'[')) {
+      // A key this terminal's description does not name: dropped rather than typed.
     } else {
       KeyInput key = terminal::keyForCharacter(static_cast<char32_t>(next));
       key.alt = true;
@@ -318,7 +320,26 @@ class TerminalBackend final : public Backend {
     return true;
   }
 
-  void handleCode(int code, bool alt) {
+  // After Esc [ (a CSI) or Esc O (an SS3) that curses did not recognise: when more came with
+  // it, reads the rest of that sequence up to its final byte and returns true. Nothing more
+  // means the user pressed Alt+[ or Alt+O. Input that cannot belong to a sequence is kept.
+  bool skipUnknownSequence(bool csi) {
+    wint_t ch = 0;
+    int kind = wget_wch(stdscr, &ch);
+    if (kind == ERR) return false;
+    // CSI: parameter and intermediate bytes (0x20-0x3F), then one final byte (0x40-0x7E);
+    // SS3: just the final byte.
+    while (csi && kind == OK && ch >= 0x20 && ch <= 0x3F) kind = wget_wch(stdscr, &ch);
+    if (kind == OK && ch >= 0x40 && ch <= 0x7E) return true;
+    if (kind == KEY_CODE_YES) {
+      handleCode(static_cast<int>(ch));
+    } else if (kind == OK) {
+      unget_wch(static_cast<wchar_t>(ch));
+    }
+    return true;
+  }
+
+  void handleCode(int code) {
     if (code == KEY_RESIZE) {
       reportSizeIfChanged();
       return;
@@ -328,10 +349,7 @@ class TerminalBackend final : public Backend {
       return;
     }
     KeyInput key;
-    if (keys_.keyForCode(code, key)) {
-      key.alt = key.alt || alt;
-      pushKey(key);
-    }
+    if (keys_.keyForCode(code, key)) pushKey(key);
   }
 
   void readMouse() {

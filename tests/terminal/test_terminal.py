@@ -203,6 +203,11 @@ class TerminalTest(unittest.TestCase):
             (["M-e"], key_line(ch=ord("e"), alt=1)),
             (["M-F4"], key_line(VK["VK_F4"], alt=1)),
             (["M-Space"], key_line(VK["VK_SPACE"], ch=32, alt=1)),
+            (["M-["], key_line(ch=ord("["), alt=1)),
+            (["M-O"], key_line(ch=ord("O"), alt=1)),
+            # A sequence the terminal's description does not name is dropped, not typed.
+            (["-H", "1b", "5b", "39", "39", "3b", "35", "7e", "77"], key_line(ch=ord("w"))),
+            (["-H", "1b", "4f", "5a", "77"], key_line(ch=ord("w"))),
             (["C-a"], key_line(ch=ord("a"), ctrl=1)),
             (["-l", "w"], key_line(ch=ord("w"))),
             (["-l", "é"], key_line(ch=0xE9)),
