@@ -334,6 +334,9 @@ TEST_F(HelpManagerTest, ExtendedHelpCommandAndItsMenuItem) {
     WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPEXTENDED), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   });
   driver().then([&] { expectShown("Main window help"); }).key(VK_ESC);
+  // HM_EXT_HELP to the instance: the extended help of the active window.
+  driver().then([&] { WinPostMsg(instance, HM_EXT_HELP, MPVOID, MPVOID); });
+  driver().then([&] { expectShown("Main window help"); }).key(VK_ESC);
   // F1 on the highlighted "Extended Help..." item: the item's own panel from the subtable.
   driver().key(VK_F10).key(VK_RIGHT).key(VK_DOWN).key(VK_F1).then([&] { expectShown("Extended help item"); });
   driver().key(VK_ESC);
