@@ -363,8 +363,10 @@ void menuModeMouse(ULONG msg, CellPoint point) {
       return;
     }
     case WM_MOUSEMOVE:
-      // With a button held, the pointer highlights what it passes over.
-      if (mode.buttonDown == 0 || !inside || index < 0) return;
+      // With a button held or a menu open below the bar, the pointer highlights what it
+      // passes over (and opens what it highlights).
+      if (!inside || index < 0) return;
+      if (mode.buttonDown == 0 && mode.levels.size() < 2 && !mode.popup) return;
       if (dataOf(mode.levels[level]).selected != index) {
         select(mode.levels[level], index);
         const MenuItem& item = dataOf(mode.levels[level]).items[static_cast<size_t>(index)];

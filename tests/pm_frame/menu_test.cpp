@@ -126,6 +126,12 @@ TEST_F(ActionBar, MouseOpensClosesAndChooses) {
       .click(40, 10)  // outside: closes
       .then([&] { EXPECT_FALSE(driver().find("Zoom")) << screenDump(); })
       .click(18, 1)
+      .mouse(pm::MouseAction::Move, 10, 1, 0)  // over ~Files: its pull-down takes over
+      .then([&] {
+        EXPECT_TRUE(driver().find("Open...")) << screenDump();
+        EXPECT_FALSE(driver().find("Zoom")) << screenDump();
+      })
+      .mouse(pm::MouseAction::Move, 18, 1, 0)
       .click(19, 3)  // ~Zoom
       .click(26, 1);  // E~xit, a command on the bar
   quitAfterScript();
