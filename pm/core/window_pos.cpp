@@ -68,12 +68,16 @@ HWND windowAtCell(int column, int row) {
   return 0;
 }
 
-// A top-level window that would stick out past an edge is moved inside; in a dimension where
-// it is larger than the desktop it keeps its position (what is off screen is clipped).
+// A top-level window that would stick out past an edge is moved inside. In a dimension where
+// it is larger than the desktop it may stick out on both sides (a centred dialog keeps its
+// negative position; what is off screen is clipped) but never leaves part of the desktop bare.
 void keepOnScreen(Window* w) {
-  const LONG width = desktopWidth(), height = desktopHeight();
-  if (w->cx <= width) w->x = std::clamp<LONG>(w->x, 0, width - w->cx);
-  if (w->cy <= height) w->y = std::clamp<LONG>(w->y, 0, height - w->cy);
+  auto keep = [](LONG position, LONG size, LONG room) {
+    return size <= room ? std::clamp<LONG>(position, 0, room - size)
+                        : std::clamp<LONG>(position, room - size, 0);
+  };
+  w->x = keep(w->x, w->cx, desktopWidth());
+  w->y = keep(w->y, w->cy, desktopHeight());
 }
 
 }  // namespace pm::core

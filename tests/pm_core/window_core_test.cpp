@@ -173,8 +173,9 @@ TEST_F(WindowCore, TopLevelWindowsAreKeptOnScreen) {
       {55, 350, 525, 75, 55, 309},     // past the top: moved down inside
       {600, 10, 100, 20, 540, 10},     // past the right edge
       {-30, -5, 100, 20, 0, 0},        // past the left and bottom edges
-      {-40, -37, 720, 400, -40, -37},  // larger than the desktop: keeps its position
-      {100, -37, 200, 400, 100, -37},  // taller only: x is free to stay, y is kept
+      {-40, -8, 720, 400, -40, -8},    // larger than the desktop, over all of it: kept
+      {100, -37, 200, 400, 100, -16},  // taller, but leaving a bare row at the top
+      {500, 0, 720, 20, 0, 0},         // wider, and mostly off to the right
   };
   for (const OnScreenCase& c : cases) {
     const HWND w = make(HWND_DESKTOP, 0, 0, 8, 16);
