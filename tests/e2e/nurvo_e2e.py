@@ -35,9 +35,10 @@ class Failure(Exception):
 class Terminal:
     """One tmux server and session running nurvo in a directory of its own."""
 
-    def __init__(self, nurvo, workdir, columns=80, rows=24):
+    def __init__(self, nurvo, workdir, columns=80, rows=24, run=1):
         self.workdir = workdir
-        self.socket = os.path.join(workdir, "tmux.sock")
+        # A server of its own for each run: a server just killed may still hold its socket.
+        self.socket = os.path.join(workdir, f"tmux{run}.sock")
         self.status_file = os.path.join(workdir, "status")
         self.pid_file = os.path.join(workdir, "pid")
         if os.path.exists(self.status_file):
@@ -216,7 +217,7 @@ def case_second_start_shows_saved_texts(term, workdir, nurvo):
     enter_wages(term, "30", "40.5")
     exit_program(term)
     term.close()
-    again = Terminal(nurvo, workdir)
+    again = Terminal(nurvo, workdir, run=2)
     try:
         start_to_main_window(again)
         again.keys("M-e", "w")
