@@ -251,6 +251,18 @@ TEST_F(Dialogs, MessageBoxAnswersOkCancelAndClicks) {
   }
 }
 
+TEST_F(Dialogs, AMovableMessageBoxHasASystemMenuAndClosesByAltF4) {
+  driver().then([] {
+        const HWND box = WinQueryActiveWindow(HWND_DESKTOP);
+        EXPECT_EQ(WinQueryWindowUShort(box, QWS_ID), 5);
+        EXPECT_NE(WinWindowFromID(box, FID_SYSMENU), NULLHANDLE);
+      })
+      .key(VK_F4, false, false, true);
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Help Not Available", "Help Creation Error", 5,
+                          MB_OK | MB_MOVEABLE),
+            static_cast<ULONG>(MBID_OK));
+}
+
 TEST_F(Dialogs, QuitInsideAModalLoopDismissesAndIsPostedAgain) {
   onUser = [](HWND hwnd) {
     userResult = WinMessageBox(HWND_DESKTOP, hwnd, "Inner", "Box", 1, MB_OKCANCEL);
