@@ -281,6 +281,17 @@ def case_sighup_saves(term, workdir, nurvo):
     expect_equal((30.0, 40.0), struct.unpack("<2d", record[:16]), "rate and hours saved")
 
 
+def case_sigterm_in_dialog(term, workdir, nurvo):
+    # A terminate while a dialog is open closes the main window as its Close would.
+    start_to_main_window(term)
+    term.keys("M-e", "p")
+    term.wait_for("Personal Entry")
+    os.kill(term.program_pid(), signal.SIGTERM)
+    expect_equal(0, term.wait_exit(), "exit status after SIGTERM")
+    term.expect_terminal_restored()
+    expect_equal(FIRST_START_RECORD, profile_bytes(workdir), "NURVO.PFL")
+
+
 def case_large_terminal(term, workdir, nurvo):
     start_to_main_window(term)
     term.keys("M-d", "s")
