@@ -172,6 +172,15 @@ class PtySession:
             if not self._read_available(min(wait, deadline - now)):
                 return self.chunks[-1][0] if len(self.chunks) > since_chunk else None
 
+    def send(self, data, quiet=0.1, timeout=5.0):
+        """Writes data and waits for the burst of output it causes to end (quiet seconds
+        without output). Returns (time written, time of the burst's last byte or None when
+        nothing came, bytes in the burst)."""
+        before = len(self.chunks)
+        sent = self.write(data)
+        last = self.wait_quiet(quiet, timeout, before)
+        return sent, last, self.bytes_since(before)
+
     def bytes_since(self, chunk_index):
         return sum(len(data) for _, data in self.chunks[chunk_index:])
 

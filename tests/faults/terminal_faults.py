@@ -1,0 +1,619 @@
+#!/usr/bin/env python3
+"""Fault tests of the built nurvo in a real terminal.
+
+    terminal_faults.py --nurvo build/nurvo --case NAME     one case
+    terminal_faults.py --list                               every case's name
+
+tmux cases (a tmux server of their own on a socket in a private folder, which is also the
+program's current directory): SIGHUP and SIGTERM in every state, with the profile saved, exit
+status 0 and the terminal given back; resizes from 1 x 1 to 300 x 100 while each dialog is
+open; TERM unset, unknown or "dumb" and a locale that is not UTF-8. pty cases (the raw output
+captured through Python's pty): control characters and escape sequences typed into an entry
+field, or present in a help library or a profile file, never reach the terminal as control
+sequences. Exit status: 0 passed, 1 failed (with what was expected and what was seen), 77
+skipped (with the reason).
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
+from pty_session import PtySession, visible_text  # noqa: E402
+
+DEADLINE = 10.0
+SKIP = 77
+TITLE = "Nurvo - (C)"
+ABOUT = "About Nurvo"
+# The example record: rate 25, hours 80, insurance 500, factor 0.8176, weeks 25, exemptions 0,
+# state tax 0.03, Married/Joint, Bi-Weekly.
+RECORD = struct.pack("<ddddhhdII", 25.0, 80.0, 500.0, 0.8176, 25, 0, 0.03, 2213, 2218)
+# As the test writes it: eight bytes more, which a save drops, so a save always shows.
+START_FILE = RECORD + b"\x01" * 8
+
+
+class Failure(Exception):
+    pass
+
+
+class Skip(Exception):
+    pass
+
+
+def hexdump(data):
+    return " ".join(f"{b:02X}" for b in data)
+
+
+# -- tmux ------------------------------------------------------------------------------------
+
+class Terminal:
+    """nurvo in a tmux pane of a server of its own; the pane stays after the program ends, and
+    the shell around it records the exit status and the tty settings before and after."""
+
+    def __init__(self, nurvo, folder, columns=80, rows=24, environment=None, unset=()):
+        if not shutil.which("tmux"):
+            raise Skip("tmux is not installed")
+        self.folder = folder
+        self.socket = os.path.join(folder, "tmux.sock")
+        script = os.path.join(folder, "run.sh")
+        exports = "".join(f"export {k}='{v}'\n" for k, v in (environment or {}).items())
+        unsets = "".join(f"unset {name}\n" for name in unset)
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\n"
+                    f"cd '{folder}'\n"
+                    "stty -g > stty.before\n"
+                    f"{exports}{unsets}"
+                    f"'{nurvo}' 2> stderr.txt\n"
+                    "echo $? > status.tmp && mv status.tmp status\n"
+                    "stty -g > stty.after\n"
+                    "exec sleep 600\n")
+        os.chmod(script, 0o755)
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
+                  "-c", folder, script)
+        self.tmux("set-option", "-g", "remain-on-exit", "on")
+
+    def tmux(self, *args, check=True):
+        environment = dict(os.environ, LANG="C.UTF-8")
+        environment.pop("TMUX", None)
+        result = subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True,
+                                text=True, env=environment)
+        if check and result.returncode != 0:
+            raise Failure(f"tmux {' '.join(args)}: {result.stderr.strip()}")
+        return result.stdout
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "0")
+
+    def keys(self, *keys):
+        for key in keys:
+            self.tmux("send-keys", "-t", "0", key)
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "0", "-l", text)
+
+    def wait_for(self, text, absent=None, what=None):
+        deadline = time.monotonic() + DEADLINE
+        screen = ""
+        while time.monotonic() < deadline:
+            screen = self.screen()
+            if text in screen and (absent is None or absent not in screen):
+                return screen
+            time.sleep(0.05)
+        raise Failure(f"expected {what or repr(text)} on the screen"
+                      + (f" without {absent!r}" if absent else "") + f"; saw:\n{screen}")
+
+    def wait_stable(self, quiet=0.2):
+        """Waits until the screen stays the same for quiet seconds; returns it."""
+        deadline = time.monotonic() + DEADLINE
+        last, since = self.screen(), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            now = self.screen()
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return now
+        return last
+
+    def status(self, timeout=DEADLINE):
+        path = os.path.join(self.folder, "status")
+        deadline = time.monotonic() + timeout
+        while True:
+            if os.path.exists(path):
+                with open(path) as f:
+                    return int(f.read().strip())
+            if time.monotonic() >= deadline:
+                return None
+            time.sleep(0.05)
+
+    def expect_exit(self, expected=0):
+        status = self.status()
+        if status is None:
+            raise Failure("expected nurvo to end; it still runs. The screen:\n" + self.screen())
+        if expected is not None and status != expected:
+            raise Failure(f"expected exit status {expected}, saw {status}; stderr: "
+                          f"{self.stderr()!r}")
+        return status
+
+    def stderr(self):
+        path = os.path.join(self.folder, "stderr.txt")
+        return open(path, errors="replace").read() if os.path.exists(path) else ""
+
+    def program_pid(self):
+        """nurvo's pid: the child of the pane's shell."""
+        shell = int(self.tmux("display-message", "-p", "-t", "0", "#{pane_pid}").strip())
+        deadline = time.monotonic() + DEADLINE
+        while time.monotonic() < deadline:
+            try:
+                with open(f"/proc/{shell}/task/{shell}/children") as f:
+                    children = f.read().split()
+            except FileNotFoundError:
+                children = []
+            if children:
+                return int(children[0])
+            time.sleep(0.05)
+        raise Failure("expected nurvo running under the pane's shell, found no child")
+
+    def expect_terminal_restored(self):
+        flags = self.tmux("display-message", "-p", "-t", "0",
+                          "#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} "
+                          "#{keypad_flag} #{mouse_any_flag} #{origin_flag} #{wrap_flag}").split()
+        fresh = ["0", "1", "0", "0", "0", "0", "0", "1"]
+        if flags != fresh:
+            raise Failure("terminal not given back: expected alternate screen, cursor, insert, "
+                          "keypad, mouse, origin and wrap modes as on a fresh pane "
+                          f"({' '.join(fresh)}), saw {' '.join(flags)}")
+        before = open(os.path.join(self.folder, "stty.before")).read()
+        after = open(os.path.join(self.folder, "stty.after")).read()
+        if before != after:
+            raise Failure(f"tty settings not given back: expected {before.strip()}, saw "
+                          f"{after.strip()}")
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+
+
+def write_start_file(folder, data=START_FILE):
+    with open(os.path.join(folder, "NURVO.PFL"), "wb") as f:
+        f.write(data)
+
+
+def saved_file(folder):
+    path = os.path.join(folder, "NURVO.PFL")
+    return open(path, "rb").read() if os.path.exists(path) else b""
+
+
+def to_main_window(term):
+    term.wait_for(ABOUT, what="the About box at start")
+    term.keys("Enter")
+    term.wait_for(TITLE, absent=ABOUT, what="the main window after Enter on the About box")
+
+
+# Each state: how to reach it from the start, the text that shows it is there, and the record
+# a save must write from there.
+def reach_about(term):
+    term.wait_for(ABOUT)
+
+
+def reach_main(term):
+    to_main_window(term)
+
+
+def reach_wage(term):
+    to_main_window(term)
+    term.keys("M-e")
+    term.wait_for("Wages", what="the Entry menu")
+    term.keys("w")
+    term.wait_for("Wage Entry")
+
+
+def reach_personal(term):
+    to_main_window(term)
+    term.keys("M-e")
+    term.wait_for("Personal", what="the Entry menu")
+    term.keys("p")
+    term.wait_for("Personal Entry")
+
+
+def reach_summary(term):
+    to_main_window(term)
+    term.keys("M-d")
+    term.wait_for("Earnings Summary", what="the Display menu")
+    term.keys("s")
+    term.wait_for("Employer Balance", what="the Earnings Summary dialog")
+
+
+def reach_message_box(term):
+    reach_wage(term)
+    term.type("9999999")
+    term.keys("Enter")
+    term.wait_for("too Large", what="the entry error box over Wage Entry")
+
+
+def reach_help(term):
+    to_main_window(term)
+    term.keys("F1")
+    term.wait_for("Help Window", what="the help window")
+
+
+def reach_menu(term):
+    to_main_window(term)
+    term.keys("M-e")
+    term.wait_for("Wages", what="the Entry menu open")
+
+
+COMMITTED = struct.pack("<ddddhhdII", 12.5, 40.0, 500.0, 0.8176, 25, 0, 0.03, 2213, 2218)
+
+
+def reach_after_commit(term):
+    reach_wage(term)
+    term.type("12.5")
+    term.keys("Tab")
+    term.type("40")
+    term.keys("Enter")
+    term.wait_for(TITLE, absent="Wage Entry", what="the main window after OK in Wage Entry")
+
+
+STATES = {
+    "about": (reach_about, RECORD),
+    "main": (reach_main, RECORD),
+    "wage": (reach_wage, RECORD),
+    "personal": (reach_personal, RECORD),
+    "summary": (reach_summary, RECORD),
+    "message_box": (reach_message_box, RECORD),
+    "help": (reach_help, RECORD),
+    "menu": (reach_menu, RECORD),
+    "after_commit": (reach_after_commit, COMMITTED),
+}
+
+
+def signal_case(nurvo, folder, signal_number, state):
+    reach, expected = STATES[state]
+    write_start_file(folder)
+    term = Terminal(nurvo, folder)
+    try:
+        reach(term)
+        term.wait_stable()
+        os.kill(term.program_pid(), signal_number)
+        term.expect_exit(0)
+        seen = saved_file(folder)
+        if seen != expected:
+            raise Failure(f"after {signal.Signals(signal_number).name} in state {state}: expected "
+                          f"NURVO.PFL to hold the 52-byte record {hexdump(expected)}, saw "
+                          f"{len(seen)} bytes {hexdump(seen)}")
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+SIZES = [(1, 1), (2, 1), (1, 2), (10, 3), (40, 12), (300, 100), (79, 23), (120, 40), (80, 24)]
+
+DIALOGS = {
+    "about": reach_about,
+    "wage": reach_wage,
+    "personal": reach_personal,
+    "summary": reach_summary,
+    "message_box": reach_message_box,
+    "help": reach_help,
+    "menu": reach_menu,
+}
+
+
+def resize_case(nurvo, folder, dialog):
+    write_start_file(folder)
+    term = Terminal(nurvo, folder)
+    try:
+        DIALOGS[dialog](term)
+        before = term.wait_stable()
+        for columns, rows in SIZES:
+            term.tmux("resize-window", "-t", "0", "-x", str(columns), "-y", str(rows))
+            term.wait_stable(0.15)
+            if term.status(timeout=0) is not None:
+                raise Failure(f"expected nurvo to survive a resize to {columns} x {rows} with "
+                              f"{dialog} open; it ended with status {term.status()}, stderr "
+                              f"{term.stderr()!r}")
+        after = term.wait_stable()
+        if after != before:
+            raise Failure(f"expected the screen with {dialog} open back as it was at 80 x 24 "
+                          f"after the resizes.\nBefore:\n{before}\nAfter:\n{after}")
+        os.kill(term.program_pid(), signal.SIGTERM)
+        term.expect_exit(0)
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+def start_size_case(nurvo, folder, columns, rows):
+    term = Terminal(nurvo, folder, columns, rows)
+    try:
+        term.wait_stable()
+        if term.status(timeout=0) is not None:
+            raise Failure(f"expected nurvo to run in a {columns} x {rows} terminal; it ended with "
+                          f"status {term.status()}, stderr {term.stderr()!r}")
+        term.tmux("resize-window", "-t", "0", "-x", "80", "-y", "24")
+        term.wait_for(ABOUT, what="the About box once the terminal is 80 x 24")
+        term.keys("Enter")
+        term.wait_for(TITLE, absent=ABOUT)
+        term.keys("M-x")
+        term.expect_exit(0)
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+def looks_garbled(screen):
+    """Signs of a screen drawn for another terminal or code set: escape sequences shown as
+    text, UTF-8 read as Latin-1, replacement characters."""
+    for sign in ("\x1b", "^[", "[?1049", "[?25", "\ufffd", "\u00e2\u0094", "\u00e2\u0080", "~@"):
+        if sign in screen:
+            return sign
+    return None
+
+
+def terminal_type_case(nurvo, folder, term_value):
+    environment = {"LANG": "C.UTF-8"}
+    unset = ()
+    if term_value is None:
+        unset = ("TERM",)
+    else:
+        environment["TERM"] = term_value
+    term = Terminal(nurvo, folder, environment=environment, unset=unset)
+    try:
+        deadline = time.monotonic() + DEADLINE
+        while time.monotonic() < deadline and term.status(timeout=0) is None and \
+                ABOUT not in term.screen():
+            time.sleep(0.05)
+        screen = term.wait_stable()
+        status = term.status(timeout=0)
+        sign = looks_garbled(screen)
+        if sign:
+            raise Failure(f"TERM={term_value!r}: expected a clean screen, saw {sign!r} in:\n"
+                          f"{screen}")
+        if status is None:
+            # It runs: then it must draw readably.
+            if ABOUT not in screen:
+                raise Failure(f"TERM={term_value!r}: expected a clear message or the About box, "
+                              f"saw:\n{screen}")
+            os.kill(term.program_pid(), signal.SIGTERM)
+            term.expect_exit(0)
+        else:
+            message = term.stderr().strip()
+            if status == 0 or not message or "\n" in message or "TERM" not in message + " ":
+                raise Failure(f"TERM={term_value!r}: expected a one-line message naming TERM "
+                              f"and a non-zero status, saw status {status}, message {message!r}")
+            if any(ord(c) < 0x20 for c in message):
+                raise Failure(f"TERM={term_value!r}: the message holds control characters: "
+                              f"{message!r}")
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+def locale_case(nurvo, folder):
+    term = Terminal(nurvo, folder, environment={"LANG": "C", "LC_ALL": "C"})
+    try:
+        term.wait_for(ABOUT, what="the About box in the C locale")
+        screen = term.wait_stable()
+        sign = looks_garbled(screen)
+        if sign:
+            raise Failure(f"C locale: expected plain drawing, saw {sign!r} in:\n{screen}")
+        stray = sorted({c for c in screen if ord(c) > 0x7E and c not in "─│┌┐└┘├┤┬┴┼░▒▓█■▲▼◆·"})
+        if stray:
+            raise Failure(f"C locale: expected ASCII or line drawing only, saw {stray!r} in:\n"
+                          f"{screen}")
+        term.keys("Enter")
+        term.wait_for(TITLE, absent=ABOUT)
+        term.keys("M-x")
+        term.expect_exit(0)
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+# -- the raw output, through a pty ----------------------------------------------------------
+
+def pty_environment(folder):
+    return {"TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": folder,
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+
+
+def pty_wait(session, text, what, since=0):
+    if not session.wait_for_text(text, DEADLINE, since=since):
+        raise Failure(f"expected {what} ({text!r}); the screen text ended with "
+                      f"{visible_text(session.output[since:])[-400:]!r}")
+    session.wait_quiet(0.15, DEADLINE)
+
+
+def expect_never_written(session, payloads, where):
+    for payload in payloads:
+        if payload in session.output:
+            at = session.output.find(payload)
+            raise Failure(f"{where}: expected {payload!r} never written to the terminal as it "
+                          f"came, saw it at byte {at}: {bytes(session.output[max(0, at - 20):at + 40])!r}")
+
+
+# Each payload carries a marker of its own, so that only the program passing the bytes through
+# could put that exact sequence in the output.
+TYPED_PAYLOADS = [
+    b"\x1b[31;42;9mQZA",          # colours and strike-through
+    b"\x1b]0;QZB\x07",            # a window title
+    b"\x1b[6nQZC",                # a cursor position report request
+    b"\x1b[2J\x1b[3JQZD",         # erase screen and scrollback
+    b"\x9b31mQZE",                # an 8-bit CSI
+    b"\xc2\x9b31mQZF",            # the same as UTF-8
+    b"\x07\x08\x0e\x0fQZG",       # bell, backspace, shift out and in
+    b"\x1bP1$rQZH\x1b\\",         # a device control string
+]
+
+
+def hostile_entry_case(nurvo, folder):
+    write_start_file(folder)
+    session = PtySession([nurvo], folder, pty_environment(folder))
+    with session:
+        pty_wait(session, "Version 1.0", "the About box")
+        session.send(b"\r", 0.15, DEADLINE)
+        for payload in TYPED_PAYLOADS:
+            mark = len(session.output)
+            session.send(b"\x1be", 0.1, DEADLINE)
+            session.write(b"w")
+            pty_wait(session, "Wage Entry", "Wage Entry for the next payload", since=mark)
+            session.send(payload, 0.15, 2.0)  # into the rate field, its text selected
+            # Esc twice closes whatever the payload opened; the program must still be there.
+            session.send(b"\x1b", 0.15, 0.4)
+            session.send(b"\x1b", 0.15, 0.4)
+            if session.process.poll() is not None:
+                raise Failure(f"expected nurvo to survive typing {payload!r}; it ended with "
+                              f"{session.process.returncode}")
+        # As a paste: the same bytes in one burst inside bracketed-paste brackets.
+        mark = len(session.output)
+        session.send(b"\x1be", 0.1, DEADLINE)
+        session.write(b"w")
+        pty_wait(session, "Wage Entry", "Wage Entry for the paste", since=mark)
+        session.send(b"\x1b[200~" + b"".join(TYPED_PAYLOADS) + b"\x1b[201~", 0.3, DEADLINE)
+        shown = visible_text(session.output)
+        expect_never_written(session, TYPED_PAYLOADS, "typed or pasted into the rate field")
+        markers = [f"QZ{letter}" for letter in "ABCDEFGH"]
+        if not any(marker in shown for marker in markers):
+            raise Failure("expected some of the typed marker texts (QZA to QZH) shown in the rate "
+                          f"field; the screen text ended with {shown[-400:]!r}")
+        session.send(b"\x1b", 0.15, 0.4)
+        session.send(b"\x1b", 0.15, 0.4)
+        session.write(b"\x1bx")
+        status = session.wait_exit(DEADLINE)
+        if status != 0:
+            raise Failure(f"expected exit status 0 after Alt+X, saw {status}")
+
+
+def hostile_help_case(nurvo, folder, library_source):
+    """A help library whose text holds code page 437 bytes that are C1 controls elsewhere
+    (shown as their glyphs), and one that holds an escape sequence (refused as malformed)."""
+    with open(library_source, "rb") as f:
+        library = f.read()
+    anchor = b":panel 100 "
+    at = library.find(b"\n", library.find(anchor)) + 1
+    if at <= 0:
+        raise Failure(f"expected panel 100 in {library_source}")
+    c1_line = b"Bytes \x9b[31mQZH1 and \x90QZH2 and \x9dQZH3 are glyphs here.\n"
+    for variant, line, expect_shown in (("c1", c1_line, True),
+                                        ("escape", b"Red \x1b[31mQZJ text\n", False)):
+        with open(os.path.join(folder, "NURVO.HLP"), "wb") as f:
+            f.write(library[:at] + line + library[at:])
+        session = PtySession([nurvo], folder, pty_environment(folder))
+        with session:
+            # A refused library is reported (before the About box) and help is off.
+            def greeted(s):
+                return any(text in visible_text(s.output) for text in ("Version 1.0", "Help Not"))
+            if not session.wait_for(greeted, DEADLINE):
+                raise Failure(f"help library ({variant}): expected the About box or a help "
+                              f"error box, saw {visible_text(session.output)[-400:]!r}")
+            reported = "Help Not" in visible_text(session.output)
+            if reported == expect_shown:
+                raise Failure(f"help library ({variant}): expected it "
+                              f"{'accepted' if expect_shown else 'refused and reported'}, saw "
+                              f"{visible_text(session.output)[-400:]!r}")
+            if reported:
+                session.send(b"\r", 0.2, DEADLINE)
+            pty_wait(session, "Version 1.0", "the About box")
+            session.send(b"\r", 0.2, DEADLINE)
+            session.send(b"\x1bOP", 0.3, 2.0)  # F1: the main window's help panel
+            payloads = [b"\x9b[31mQZH1", b"\x90QZH2", b"\x9dQZH3", b"\x1b[31mQZJ"]
+            expect_never_written(session, payloads, f"help library ({variant})")
+            shown = visible_text(session.output)
+            if expect_shown and "QZH1" not in shown:
+                raise Failure("expected the help panel with the marker text QZH1 on the screen; "
+                              f"the screen text ended with {shown[-400:]!r}")
+            session.send(b"\x1b", 0.2, 1.0)
+            session.signal(signal.SIGTERM)
+            status = session.wait_exit(DEADLINE)
+            if status != 0:
+                raise Failure(f"help library ({variant}): expected exit status 0 after SIGTERM, "
+                              f"saw {status}")
+
+
+def hostile_profile_case(nurvo, folder):
+    """A profile file made of escape sequences: its values are numbers, shown as numbers."""
+    data = (b"\x1b]0;QZP1\x07" + b"\x1b[31mQZ" + b"\x9b2JQZP3" + b"\x1b[6nQZ" +
+            b"\x1bc" + b"\x1b[" + b"\x07\x1b]2;QZP5\x1b\\" + b"QZP6\x1b[9m" + b"\x1b[?1049l")[:52]
+    write_start_file(folder, data.ljust(52, b"\x1b"))
+    session = PtySession([nurvo], folder, pty_environment(folder))
+    with session:
+        pty_wait(session, "Version 1.0", "the About box")
+        session.send(b"\r", 0.2, DEADLINE)
+        session.send(b"\x1bd", 0.1, DEADLINE)
+        session.write(b"s")
+        pty_wait(session, "Employer Balance", "the Earnings Summary of the odd profile")
+        for chunk in (data[i:i + 6] for i in range(0, len(data) - 5, 3)):
+            if chunk in session.output and any(b < 0x20 or 0x80 <= b < 0xA0 for b in chunk):
+                at = session.output.find(chunk)
+                raise Failure(f"expected no bytes of the profile file written as they are; saw "
+                              f"{chunk!r} at byte {at}")
+        session.send(b"\r", 0.2, DEADLINE)
+        session.signal(signal.SIGTERM)
+        status = session.wait_exit(DEADLINE)
+        if status != 0:
+            raise Failure(f"expected exit status 0 after SIGTERM, saw {status}")
+
+
+# -- the cases ---------------------------------------------------------------------------------
+
+def cases(help_source):
+    table = {}
+    for name, number in (("hup", signal.SIGHUP), ("term", signal.SIGTERM)):
+        for state in STATES:
+            table[f"signal_{name}_{state}"] = (lambda n, f, number=number, state=state:
+                                               signal_case(n, f, number, state))
+    for dialog in DIALOGS:
+        table[f"resize_{dialog}"] = lambda n, f, dialog=dialog: resize_case(n, f, dialog)
+    table["start_1x1"] = lambda n, f: start_size_case(n, f, 1, 1)
+    table["start_300x100"] = lambda n, f: start_size_case(n, f, 300, 100)
+    table["term_unset"] = lambda n, f: terminal_type_case(n, f, None)
+    table["term_unknown"] = lambda n, f: terminal_type_case(n, f, "nurvo-no-such-terminal")
+    table["term_dumb"] = lambda n, f: terminal_type_case(n, f, "dumb")
+    table["locale_c"] = locale_case
+    table["hostile_entry"] = hostile_entry_case
+    table["hostile_help"] = lambda n, f: hostile_help_case(n, f, help_source)
+    table["hostile_profile"] = hostile_profile_case
+    return table
+
+
+def main():
+    parser = argparse.ArgumentParser(description="fault tests of nurvo in a real terminal")
+    parser.add_argument("--nurvo")
+    parser.add_argument("--help-source", default=os.path.join(HERE, "..", "..", "help",
+                                                               "nurvo_help.txt"))
+    parser.add_argument("--case")
+    parser.add_argument("--list", action="store_true")
+    arguments = parser.parse_args()
+    table = cases(arguments.help_source)
+    if arguments.list:
+        print(";".join(table))
+        return 0
+    if arguments.case not in table:
+        print(f"unknown case {arguments.case!r}", file=sys.stderr)
+        return 2
+    nurvo = os.path.abspath(arguments.nurvo)
+    base = os.environ.get("TMPDIR") or "/tmp"
+    folder = tempfile.mkdtemp(prefix="nurvo-faults-", dir=base)
+    try:
+        table[arguments.case](nurvo, folder)
+    except Skip as reason:
+        print(f"SKIPPED: {reason}")
+        return SKIP
+    except Failure as failure:
+        print(f"FAILED {arguments.case}: {failure}")
+        return 1
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    print(f"passed {arguments.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
