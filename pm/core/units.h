@@ -2,6 +2,8 @@
 // rectangle to cells. Every place that turns window coordinates into cells uses these.
 #pragma once
 
+#include <string_view>
+
 #include "pm/pm.h"
 
 namespace pm {
@@ -33,6 +35,24 @@ inline LONG cellEdgeY(LONG py) { return detail::floorDiv(py + kCellHeight / 2 - 
 
 inline LONG dialogUnitsToPixelsX(LONG du) { return du * kPixelsPerDialogUnitX; }
 inline LONG dialogUnitsToPixelsY(LONG du) { return du * kPixelsPerDialogUnitY; }
+
+inline bool isGroupBoxItem(const DLGTITEM& item) {
+  return item.pszClassName && std::string_view(item.pszClassName) == WC_STATIC &&
+         (item.flStyle & 0xFFFF) == SS_GROUPBOX;
+}
+
+// Where a dialog template item lies, in pixels relative to the inside of its dialog. PM draws
+// a group box as thin lines on its rectangle's edges, with members a few units inside; in
+// cells each line fills a whole row, and templates put members as close as 2 units above a
+// box's bottom edge and as far as 5, which no single rounding keeps off the line. A group box
+// therefore goes 3 pixels (a fifth of a row) lower than its template says.
+inline constexpr LONG kGroupBoxDrop = 3;
+inline RECTL dialogItemPixels(const DLGTITEM& item) {
+  const LONG drop = isGroupBoxItem(item) ? kGroupBoxDrop : 0;
+  const LONG x = dialogUnitsToPixelsX(item.x);
+  const LONG y = dialogUnitsToPixelsY(item.y) - drop;
+  return {x, y, x + dialogUnitsToPixelsX(item.cx), y + dialogUnitsToPixelsY(item.cy)};
+}
 
 // The cells a frame takes for its border and title bar. A border is one cell wide on every
 // side; the title bar takes the top row in place of the border line. A dialog template gives

@@ -102,11 +102,11 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
   HWND previous = HWND_TOP;
   for (ULONG i = 1; i < tpl.cItems; ++i) {
     const DLGTITEM& item = tpl.items[i];
+    const RECTL at = dialogItemPixels(item);
     const HWND control = WinCreateWindow(
-        frame, item.pszClassName, item.pszText, item.flStyle,
-        insets.left * kCellWidth + dialogUnitsToPixelsX(item.x),
-        insets.bottom * kCellHeight + dialogUnitsToPixelsY(item.y), dialogUnitsToPixelsX(item.cx),
-        dialogUnitsToPixelsY(item.cy), frame, previous, item.id, nullptr, nullptr);
+        frame, item.pszClassName, item.pszText, item.flStyle, insets.left * kCellWidth + at.xLeft,
+        insets.bottom * kCellHeight + at.yBottom, at.xRight - at.xLeft, at.yTop - at.yBottom,
+        frame, previous, item.id, nullptr, nullptr);
     if (!control) {  // a class that does not exist fails the dialog, as in PM
       WinDestroyWindow(frame);
       return 0;

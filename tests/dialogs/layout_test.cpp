@@ -28,16 +28,12 @@ struct CellRect {
 };
 
 CellRect CellsOf(const DLGTITEM& item) {
-  using namespace pm;
-  return {cellEdgeX(dialogUnitsToPixelsX(item.x)), cellEdgeY(dialogUnitsToPixelsY(item.y)),
-          cellEdgeX(dialogUnitsToPixelsX(item.x + item.cx)),
-          cellEdgeY(dialogUnitsToPixelsY(item.y + item.cy))};
+  const RECTL at = pm::dialogItemPixels(item);
+  return {pm::cellEdgeX(at.xLeft), pm::cellEdgeY(at.yBottom), pm::cellEdgeX(at.xRight),
+          pm::cellEdgeY(at.yTop)};
 }
 
-bool IsGroupBox(const DLGTITEM& item) {
-  return std::string_view(item.pszClassName) == WC_STATIC &&
-         (item.flStyle & 0xFFFF) == SS_GROUPBOX;
-}
+bool IsGroupBox(const DLGTITEM& item) { return pm::isGroupBoxItem(item); }
 
 std::vector<const PMRESOURCE*> DialogResources() {
   std::vector<const PMRESOURCE*> dialogs;
@@ -74,10 +70,7 @@ TEST(DialogLayout, ControlsOfEveryTemplateNeitherOverlapNorLeaveTheDialog) {
 }
 
 // A group box draws its lines on its outermost cells, so its members must keep clear of them.
-// Disabled: under the window system's rounding the Earnings Summary's Monthly box (2337) has
-// its bottom line in the row of its Check label (2339) and field (2341); the templates are
-// fixed, so the mapping or the group box must change before this can pass.
-TEST(DialogLayout, DISABLED_GroupBoxMembersStayInsideItsLines) {
+TEST(DialogLayout, GroupBoxMembersStayInsideItsLines) {
   for (const PMRESOURCE* r : DialogResources()) {
     const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
     for (ULONG i = 1; i < dlgt->cItems; i++) {
