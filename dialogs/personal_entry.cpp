@@ -23,14 +23,6 @@ static SHORT sPendingWeeks;
 static SHORT sPendingExemptions;
 static char achPersonalEntry[CCH_ENTRYBUFFER];
 
-// Window ids are 16 bits wide: a stored id beyond them names no control and selects nothing
-// (the window system would otherwise match its low 16 bits to a button).
-static void SelectStoredButton(HWND hwndDlg, ULONG idButton)
-{
-  if (idButton <= 0xFFFF)
-    WinSendDlgItemMsg(hwndDlg, idButton, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
-}
-
 static void InitPersonalEntry(HWND hwndDlg)
 {
   CenterDialog(hwndDlg);
@@ -40,8 +32,8 @@ static void InitPersonalEntry(HWND hwndDlg)
   WinSetDlgItemText(hwndDlg, IDE_EXEMPTIONS, szExemptions);
   WinSetDlgItemText(hwndDlg, IDE_STATETAX, szStateTax);
   // A stored id that names no button of the dialog selects nothing and is kept as it is.
-  SelectStoredButton(hwndDlg, profile.idStatus);
-  SelectStoredButton(hwndDlg, profile.idPayCycle);
+  WinSendDlgItemMsg(hwndDlg, profile.idStatus, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  WinSendDlgItemMsg(hwndDlg, profile.idPayCycle, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
   idPendingStatus = profile.idStatus;
   idPendingPayCycle = profile.idPayCycle;
   dPendingStateTax = profile.dStateTax;

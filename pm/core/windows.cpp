@@ -267,7 +267,7 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
 
 HWND WinWindowFromID(HWND hwndParent, ULONG id) {
   Window* w = lookup(hwndParent);
-  if (!w) return 0;
+  if (!w || id > 0xFFFF) return 0;  // window ids are 16 bits: a wider one names no window
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
     if ((*it)->id == static_cast<USHORT>(id) && !(*it)->destroying) return (*it)->handle;
   return 0;
