@@ -306,7 +306,10 @@ DIALOGS = {
 }
 
 
-def resize_case(nurvo, folder, dialog):
+def resize_case(nurvo, folder, dialog, check_placement):
+    """Resizes through SIZES with the dialog open: the program lives on, and ends as usual on
+    SIGTERM with the profile saved; with check_placement, the screen back at 80 x 24 must be
+    the one it had there before (every window back in place)."""
     write_start_file(folder)
     term = Terminal(nurvo, folder)
     try:
@@ -320,11 +323,15 @@ def resize_case(nurvo, folder, dialog):
                               f"{dialog} open; it ended with status {term.status()}, stderr "
                               f"{term.stderr()!r}")
         after = term.wait_stable()
-        if after != before:
+        if check_placement and after != before:
             raise Failure(f"expected the screen with {dialog} open back as it was at 80 x 24 "
-                          f"after the resizes.\nBefore:\n{before}\nAfter:\n{after}")
+                          f"after the resizes {SIZES}.\nBefore:\n{before}\nAfter:\n{after}")
         os.kill(term.program_pid(), signal.SIGTERM)
         term.expect_exit(0)
+        seen = saved_file(folder)
+        if seen != RECORD:
+            raise Failure(f"after the resizes and SIGTERM: expected NURVO.PFL to hold "
+                          f"{hexdump(RECORD)}, saw {len(seen)} bytes {hexdump(seen)}")
         term.expect_terminal_restored()
     finally:
         term.close()
@@ -570,7 +577,8 @@ def cases(help_source):
             table[f"signal_{name}_{state}"] = (lambda n, f, number=number, state=state:
                                                signal_case(n, f, number, state))
     for dialog in DIALOGS:
-        table[f"resize_{dialog}"] = lambda n, f, dialog=dialog: resize_case(n, f, dialog)
+        table[f"resize_{dialog}"] = lambda n, f, dialog=dialog: resize_case(n, f, dialog, False)
+        table[f"placement_{dialog}"] = lambda n, f, dialog=dialog: resize_case(n, f, dialog, True)
     table["start_1x1"] = lambda n, f: start_size_case(n, f, 1, 1)
     table["start_300x100"] = lambda n, f: start_size_case(n, f, 300, 100)
     table["term_unset"] = lambda n, f: terminal_type_case(n, f, None)
