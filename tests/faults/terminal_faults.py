@@ -295,14 +295,15 @@ def signal_case(nurvo, folder, signal_number, state):
 
 SIZES = [(1, 1), (2, 1), (1, 2), (10, 3), (40, 12), (300, 100), (79, 23), (120, 40), (80, 24)]
 
+# Each dialog (or menu, or box): how to open it, and a text that shows it is on the screen.
 DIALOGS = {
-    "about": reach_about,
-    "wage": reach_wage,
-    "personal": reach_personal,
-    "summary": reach_summary,
-    "message_box": reach_message_box,
-    "help": reach_help,
-    "menu": reach_menu,
+    "about": (reach_about, ABOUT),
+    "wage": (reach_wage, "Wage Entry"),
+    "personal": (reach_personal, "Personal Entry"),
+    "summary": (reach_summary, "Employer Balance"),
+    "message_box": (reach_message_box, "too Large"),
+    "help": (reach_help, "Help Window"),
+    "menu": (reach_menu, "Wages"),
 }
 
 
@@ -313,7 +314,8 @@ def resize_case(nurvo, folder, dialog, check_placement):
     write_start_file(folder)
     term = Terminal(nurvo, folder)
     try:
-        DIALOGS[dialog](term)
+        reach, marker = DIALOGS[dialog]
+        reach(term)
         before = term.wait_stable()
         for columns, rows in SIZES:
             term.tmux("resize-window", "-t", "0", "-x", str(columns), "-y", str(rows))
@@ -322,7 +324,8 @@ def resize_case(nurvo, folder, dialog, check_placement):
                 raise Failure(f"expected nurvo to survive a resize to {columns} x {rows} with "
                               f"{dialog} open; it ended with status {term.status()}, stderr "
                               f"{term.stderr()!r}")
-        after = term.wait_stable()
+        term.wait_for(marker, what=f"{dialog} on the screen again at 80 x 24")
+        after = term.wait_stable(0.3)
         if check_placement and after != before:
             raise Failure(f"expected the screen with {dialog} open back as it was at 80 x 24 "
                           f"after the resizes {SIZES}.\nBefore:\n{before}\nAfter:\n{after}")
