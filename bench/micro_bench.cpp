@@ -3,10 +3,9 @@
 // and filled again while open. Built only by `make bench`.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "calc/summary.h"
 #include "calc/summary_dialog.h"
+#include "fuzz/fuzz_support.h"
 #include "pm/headless/driver.h"
 #include "pm/pm.h"
 #include "profile/profile.h"
@@ -16,13 +15,7 @@ namespace {
 
 // The default profile: the start texts converted, Married/Joint, Bi-Weekly.
 void useDefaultProfile() {
-  std::strcpy(szRate, "25.00");
-  std::strcpy(szHours, "80.00");
-  std::strcpy(szInsurance, "500.00");
-  std::strcpy(szFactor, "0.8176");
-  std::strcpy(szWeeks, "25");
-  std::strcpy(szExemptions, "0");
-  std::strcpy(szStateTax, ".03");
+  fuzz::setStartTexts();
   RefreshProfileValues();
   profile.idStatus = IDR_MARRIEDJOINT;
   profile.idPayCycle = IDR_BIWEEKLY;

@@ -15,6 +15,7 @@
 #include <locale.h>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_support.h"
 #include "profile/profile.h"
 
 namespace {
@@ -136,16 +137,10 @@ void checkFormat(double value, int decimals) {
   FUZZ_CHECK(std::memcmp(text + CB_DECIMALTEXT, "XXXX", 4) == 0,
              "FormatFixed(%s, %d): wrote past its %d bytes", bits(value).c_str(), decimals,
              CB_DECIMALTEXT);
-  char expected[512];
-  if (std::isnan(value))
-    snprintf(expected, sizeof expected, "%s", std::signbit(value) ? "-nan" : "nan");
-  else if (std::isinf(value))
-    snprintf(expected, sizeof expected, "%s", value < 0 ? "-infinity" : "infinity");
-  else
-    snprintf(expected, sizeof expected, "%.*f", decimals, value);
-  if (std::strlen(expected) < CB_DECIMALTEXT) {
-    FUZZ_CHECK(std::strcmp(text, expected) == 0, "FormatFixed(%s, %d): expected \"%s\", saw \"%s\"",
-               bits(value).c_str(), decimals, expected, text);
+  const std::string expected = fuzz::printfFixed(value, decimals);
+  if (expected.size() < CB_DECIMALTEXT) {
+    FUZZ_CHECK(expected == text, "FormatFixed(%s, %d): expected \"%s\", saw \"%s\"",
+               bits(value).c_str(), decimals, expected.c_str(), text);
     return;
   }
   double back = referenceDecimal(text);

@@ -3,8 +3,6 @@
 // text ended within its capacity, the next save exactly those 52 bytes and nothing else left in
 // the folder; then the summary of the loaded profile is computed and its figures formatted.
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -15,61 +13,11 @@
 
 #include "calc/summary.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_support.h"
 #include "profile/profile.h"
 #include "profile/profile_file.h"
 
 namespace {
-
-// The folder the files are written in: private to this process, made once. The target works
-// inside it and returns to where it was called from, since libFuzzer keeps relative paths.
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    if (path().empty()) {
-      const char* base = std::getenv("TMPDIR");
-      std::string pattern = std::string(base && *base ? base : "/tmp") + "/nurvo-fuzz-XXXXXX";
-      FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "expected a temporary folder from %s",
-                 pattern.c_str());
-      path() = pattern;
-      atexit([] {
-        unlink((path() + "/" SZ_PROFILEFILE).c_str());
-        rmdir(path().c_str());
-      });
-    }
-    previous_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    FUZZ_CHECK(previous_ >= 0 && chdir(path().c_str()) == 0, "expected to enter %s",
-               path().c_str());
-  }
-  ~PrivateFolder() {
-    if (fchdir(previous_) != 0) abort();
-    close(previous_);
-  }
-
- private:
-  static std::string& path() {
-    static std::string folder;
-    return folder;
-  }
-  int previous_ = -1;
-};
-
-void writeFile(const uint8_t* data, size_t size) {
-  FILE* file = fopen(SZ_PROFILEFILE, "wb");
-  FUZZ_CHECK(file != nullptr, "expected to create %s", SZ_PROFILEFILE);
-  FUZZ_CHECK(fwrite(data, 1, size, file) == size, "expected to write %zu bytes", size);
-  fclose(file);
-}
-
-std::string readFile() {
-  std::string bytes;
-  FILE* file = fopen(SZ_PROFILEFILE, "rb");
-  if (!file) return bytes;
-  char buffer[256];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  fclose(file);
-  return bytes;
-}
 
 // Every name in the current folder but . and ..
 std::string folderEntries() {
@@ -108,23 +56,17 @@ void checkFigure(const char* name, double figure) {
   char text[320];
   std::memset(text, 'X', sizeof text);
   FormatFixed2(text, sizeof text, figure);
-  char expected[400];
-  if (std::isnan(figure))
-    snprintf(expected, sizeof expected, "%s", std::signbit(figure) ? "-nan" : "nan");
-  else if (std::isinf(figure))
-    snprintf(expected, sizeof expected, "%s", figure < 0 ? "-infinity" : "infinity");
-  else
-    snprintf(expected, sizeof expected, "%.2f", figure);
-  FUZZ_CHECK(std::memchr(text, 0, sizeof text) != nullptr && std::strcmp(text, expected) == 0,
-             "%s = %.17g: expected \"%s\", saw \"%.40s\"", name, figure, expected, text);
+  const std::string expected = fuzz::printfFixed(figure, 2);
+  FUZZ_CHECK(std::memchr(text, 0, sizeof text) != nullptr && expected == text,
+             "%s = %.17g: expected \"%s\", saw \"%.40s\"", name, figure, expected.c_str(), text);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setInput(data, size);
-  PrivateFolder folder;
-  writeFile(data, size);
+  fuzz::PrivateFolder folder;
+  fuzz::writeFile(SZ_PROFILEFILE, data, size);
 
   // As at program start: the values zero; the texts filled with junk and no terminator, so a
   // text that the load does not end properly shows.
@@ -154,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkText("szStateTax", szStateTax, CB_DECIMALTEXT);
 
   SaveProfile();
-  std::string saved = readFile();
+  std::string saved = fuzz::readFile(SZ_PROFILEFILE);
   FUZZ_CHECK(saved.size() == CB_PROFILERECORD && std::memcmp(saved.data(), record, CB_PROFILERECORD) == 0,
              "SaveProfile: expected the 52 bytes loaded, saw %zu bytes", saved.size());
   std::string entries = folderEntries();

@@ -5,7 +5,6 @@
 // entry dialog commits (its own fields, equal to their texts' conversions) or the Earnings
 // Summary refreshes them (all seven from the texts); the file saved at close holds the values.
 // A run ends when its bounded script is used up (the driver then ends every loop).
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_support.h"
 #include "pm/headless/driver.h"
 #include "pm/pm.h"
 #include "profile/profile.h"
@@ -28,55 +28,8 @@ constexpr int kMaxEvents = 300;
 
 // --- where the run happens ------------------------------------------------------------------
 
-// A private folder, entered for one input and left again (libFuzzer keeps relative paths).
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    static std::string folder;
-    if (folder.empty()) {
-      const char* base = std::getenv("TMPDIR");
-      std::string pattern = std::string(base && *base ? base : "/tmp") + "/nurvo-fuzz-XXXXXX";
-      FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr, "expected a temporary folder from %s",
-                 pattern.c_str());
-      folder = pattern;
-      atexit([] {
-        for (const char* name : {SZ_PROFILEFILE, "NURVO.HLP"}) unlink((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
-      });
-    }
-    previous_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    FUZZ_CHECK(previous_ >= 0 && chdir(folder.c_str()) == 0, "expected to enter %s",
-               folder.c_str());
-  }
-  ~PrivateFolder() {
-    if (fchdir(previous_) != 0) abort();
-    close(previous_);
-  }
-
- private:
-  int previous_ = -1;
-};
-
-void writeFile(const char* name, const void* data, size_t size) {
-  FILE* file = fopen(name, "wb");
-  FUZZ_CHECK(file != nullptr, "expected to create %s", name);
-  fwrite(data, 1, size, file);
-  fclose(file);
-}
-
-std::string readFile(const char* name) {
-  std::string bytes;
-  FILE* file = fopen(name, "rb");
-  if (!file) return bytes;
-  char buffer[256];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  fclose(file);
-  return bytes;
-}
-
 std::string helpLibrarySource() {
-  static const std::string bytes = readFile(NURVO_HELP_SOURCE);
+  static const std::string bytes = fuzz::readFile(NURVO_HELP_SOURCE);
   return bytes;
 }
 
@@ -322,13 +275,7 @@ void runProgram() {
 // Everything the program keeps in globals, as at the start of a process.
 void resetProgram() {
   std::memset(&profile, 0, sizeof profile);
-  std::strcpy(szRate, "25.00");
-  std::strcpy(szHours, "80.00");
-  std::strcpy(szInsurance, "500.00");
-  std::strcpy(szFactor, "0.8176");
-  std::strcpy(szWeeks, "25");
-  std::strcpy(szExemptions, "0");
-  std::strcpy(szStateTax, ".03");
+  fuzz::setStartTexts();
   hab = NULLHANDLE;
   hwndFrame = hwndClient = hwndHelpInstance = NULLHANDLE;
   closeSeen = false;
@@ -340,7 +287,7 @@ void resetProgram() {
 // size from the next two bytes), then the events, one operation byte and its arguments each.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setInput(data, size);
-  PrivateFolder folder;
+  fuzz::PrivateFolder folder;
   resetProgram();
   Bytes bytes(data, size);
   const uint8_t flags = bytes.next();
@@ -349,11 +296,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 1) {
     uint8_t record[CB_PROFILERECORD];
     for (uint8_t& b : record) b = bytes.next();
-    writeFile(SZ_PROFILEFILE, record, sizeof record);
+    fuzz::writeFile(SZ_PROFILEFILE, record, sizeof record);
   }
   if (flags & 2) {
     std::string library = helpLibrarySource();
-    writeFile("NURVO.HLP", library.data(), library.size());
+    fuzz::writeFile("NURVO.HLP", library.data(), library.size());
   }
   int columns = 80, rows = 24;
   if (flags & 4) {
@@ -369,7 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (closeSeen) {
     uint8_t expected[CB_PROFILERECORD];
     encode(profileAtClose, expected);
-    std::string saved = readFile(SZ_PROFILEFILE);
+    std::string saved = fuzz::readFile(SZ_PROFILEFILE);
     FUZZ_CHECK(saved.size() == CB_PROFILERECORD &&
                    std::memcmp(saved.data(), expected, CB_PROFILERECORD) == 0,
                "after WM_CLOSE: expected NURVO.PFL to hold the 52 bytes of the values, saw %zu "

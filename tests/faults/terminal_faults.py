@@ -180,6 +180,15 @@ class Terminal:
         self.tmux("kill-server", check=False)
 
 
+def exit_from_about(term):
+    """From the About box: Enter, then Alt+X; status 0 and the terminal given back."""
+    term.keys("Enter")
+    term.wait_for(TITLE, absent=ABOUT, what="the main window after Enter on the About box")
+    term.keys("M-x")
+    term.expect_exit(0)
+    term.expect_terminal_restored()
+
+
 def write_start_file(folder, data=START_FILE):
     with open(os.path.join(folder, "NURVO.PFL"), "wb") as f:
         f.write(data)
@@ -349,11 +358,7 @@ def start_size_case(nurvo, folder, columns, rows):
                           f"status {term.status()}, stderr {term.stderr()!r}")
         term.tmux("resize-window", "-t", "0", "-x", "80", "-y", "24")
         term.wait_for(ABOUT, what="the About box once the terminal is 80 x 24")
-        term.keys("Enter")
-        term.wait_for(TITLE, absent=ABOUT)
-        term.keys("M-x")
-        term.expect_exit(0)
-        term.expect_terminal_restored()
+        exit_from_about(term)
     finally:
         term.close()
 
@@ -418,11 +423,7 @@ def locale_case(nurvo, folder):
         if stray:
             raise Failure(f"C locale: expected ASCII or line drawing only, saw {stray!r} in:\n"
                           f"{screen}")
-        term.keys("Enter")
-        term.wait_for(TITLE, absent=ABOUT)
-        term.keys("M-x")
-        term.expect_exit(0)
-        term.expect_terminal_restored()
+        exit_from_about(term)
     finally:
         term.close()
 
