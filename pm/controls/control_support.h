@@ -12,10 +12,11 @@
 
 namespace pm::controls {
 
-
-// Window procedures, one per control style.
-MRESULT staticTextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT groupBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The static kinds' painting (WM_PAINT); the rest of the static class is in
+// register_controls.cpp.
+void paintStaticText(HWND hwnd);
+void paintGroupBox(HWND hwnd);
+// Window procedures, one per button style and the entry field.
 MRESULT pushButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT radioButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -56,7 +56,9 @@ class CoveredCells {
   std::vector<bool> covered_;
 };
 
-void paint(HWND hwnd) {
+}  // namespace
+
+void paintGroupBox(HWND hwnd) {
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
   if (Painter* painter = painterFromHps(hps)) {
     int width = painter->width();
@@ -93,22 +95,6 @@ void paint(HWND hwnd) {
     }
   }
   WinEndPaint(hps);
-}
-
-}  // namespace
-
-MRESULT groupBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_PAINT:
-      paint(hwnd);
-      return 0;
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_STATIC);
-    case WM_MATCHMNEMONIC:
-      return MRFROMLONG(FALSE);
-    default:
-      return defaultControlProc(hwnd, msg, mp1, mp2);
-  }
 }
 
 }  // namespace pm::controls

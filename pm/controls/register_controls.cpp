@@ -7,15 +7,26 @@ namespace {
 
 using controls::windowStyle;
 
+// The static kinds differ only in how they paint: none takes the focus, and only a text with
+// DT_MNEMONIC has a mnemonic.
 MRESULT EXPENTRY staticClassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (windowStyle(hwnd) & controls::kKindMask) {
-    case SS_TEXT:
-      return controls::staticTextProc(hwnd, msg, mp1, mp2);
-    case SS_GROUPBOX:
-      return controls::groupBoxProc(hwnd, msg, mp1, mp2);
-    default:  // the other static kinds show nothing here
-      return msg == WM_QUERYDLGCODE ? MRFROMLONG(DLGC_STATIC) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+  const ULONG style = windowStyle(hwnd);
+  switch (msg) {
+    case WM_PAINT:
+      if ((style & controls::kKindMask) == SS_TEXT) controls::paintStaticText(hwnd);
+      else if ((style & controls::kKindMask) == SS_GROUPBOX) controls::paintGroupBox(hwnd);
+      else break;  // the other static kinds show nothing here
+      return 0;
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(DLGC_STATIC);
+    case WM_MATCHMNEMONIC:
+      if ((style & controls::kKindMask) == SS_TEXT && (style & DT_MNEMONIC))
+        return controls::matchMnemonic(hwnd, mp1);
+      return MRFROMLONG(FALSE);
+    default:
+      break;
   }
+  return controls::defaultControlProc(hwnd, msg, mp1, mp2);
 }
 
 MRESULT EXPENTRY buttonClassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -4,9 +4,8 @@
 #include "pm/controls/control_support.h"
 
 namespace pm::controls {
-namespace {
 
-void paint(HWND hwnd) {
+void paintStaticText(HWND hwnd) {
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
   if (Painter* painter = painterFromHps(hps)) {
     ULONG style = windowStyle(hwnd);
@@ -30,22 +29,6 @@ void paint(HWND hwnd) {
     else painter->text(column, row, text, role);
   }
   WinEndPaint(hps);
-}
-
-}  // namespace
-
-MRESULT staticTextProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_PAINT:
-      paint(hwnd);
-      return 0;
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_STATIC);
-    case WM_MATCHMNEMONIC:
-      return (windowStyle(hwnd) & DT_MNEMONIC) ? matchMnemonic(hwnd, mp1) : MRFROMLONG(FALSE);
-    default:
-      return defaultControlProc(hwnd, msg, mp1, mp2);
-  }
 }
 
 }  // namespace pm::controls

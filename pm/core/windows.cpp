@@ -106,24 +106,27 @@ void unlink(Window* w) {
 // spare bytes and a pointer fits in the last 4-byte slot too.
 constexpr size_t kSpareWordBytes = 4;
 
-template <typename T>
-bool readWord(HWND hwnd, LONG index, T& value) {
-  Window* w = lookup(hwnd);
-  if (!w || index < 0 || !w->windowClass) return false;
+// Where the window word of size bytes at index lies; nullptr when the class has no such word.
+unsigned char* wordAt(Window* w, LONG index, size_t size) {
+  if (index < 0 || !w->windowClass) return nullptr;
   const size_t at = static_cast<size_t>(index);
-  if (at + sizeof(T) > w->words.size() || at >= w->windowClass->cbWindowData) return false;
-  std::memcpy(&value, w->words.data() + at, sizeof(T));
-  return true;
+  if (at + size > w->words.size() || at >= w->windowClass->cbWindowData) return nullptr;
+  return w->words.data() + at;
+}
+
+// A window word's value; 0 where there is no such word.
+template <typename T>
+T readWord(Window* w, LONG index) {
+  T value{};
+  if (const unsigned char* at = wordAt(w, index, sizeof(T))) std::memcpy(&value, at, sizeof(T));
+  return value;
 }
 
 template <typename T>
-bool writeWord(HWND hwnd, LONG index, const T& value) {
-  Window* w = lookup(hwnd);
-  if (!w || index < 0 || !w->windowClass) return false;
-  const size_t at = static_cast<size_t>(index);
-  if (at + sizeof(T) > w->words.size() || at >= w->windowClass->cbWindowData) return false;
-  std::memcpy(w->words.data() + at, &value, sizeof(T));
-  return true;
+BOOL writeWord(Window* w, LONG index, const T& value) {
+  unsigned char* at = wordAt(w, index, sizeof(T));
+  if (at) std::memcpy(at, &value, sizeof(T));
+  return at ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -277,8 +280,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   Window* w = lookup(hwnd);
   if (!w) return 0;
   if (index == QWS_ID) return w->id;
-  USHORT value = 0;
-  return readWord(hwnd, index, value) ? value : 0;
+  return readWord<USHORT>(w, index);
 }
 
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
@@ -288,7 +290,7 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
     w->id = us;
     return TRUE;
   }
-  return writeWord(hwnd, index, us) ? TRUE : FALSE;
+  return writeWord(w, index, us);
 }
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
@@ -296,8 +298,7 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
   if (!w) return 0;
   if (index == QWL_STYLE) return w->style;
   if (index == QWS_ID) return w->id;
-  ULONG value = 0;
-  return readWord(hwnd, index, value) ? value : 0;
+  return readWord<ULONG>(w, index);
 }
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
@@ -308,15 +309,14 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     requestRedraw();
     return TRUE;
   }
-  return writeWord(hwnd, index, ul) ? TRUE : FALSE;
+  return writeWord(w, index, ul);
 }
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
   Window* w = lookup(hwnd);
   if (!w) return nullptr;
   if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->procedure);
-  PVOID value = nullptr;
-  return readWord(hwnd, index, value) ? value : nullptr;
+  return readWord<PVOID>(w, index);
 }
 
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
@@ -327,7 +327,7 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
     w->procedure = reinterpret_cast<PFNWP>(p);
     return TRUE;
   }
-  return writeWord(hwnd, index, p) ? TRUE : FALSE;
+  return writeWord(w, index, p);
 }
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {

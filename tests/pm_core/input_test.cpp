@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "pm/core/message_names.h"
 #include "pm/core/painter.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {
 
-struct Seen {
-  HWND hwnd;
-  ULONG msg;
-  MPARAM mp1;
-  MPARAM mp2;
-};
-std::vector<Seen> seen;
+std::vector<pm::testing::SeenMessage> seen;
 
 MRESULT EXPENTRY recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CHAR || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON2DBLCLK)) seen.push_back({hwnd, msg, mp1, mp2});
@@ -42,11 +36,7 @@ class Input : public pm::testing::PmTest {
     driver().then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
     runMessageLoop();
   }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (const Seen& s : seen) out.push_back(pm::messageName(s.msg));
-    return out;
-  }
+  std::vector<std::string> names() const { return pm::testing::messageNames(seen); }
   HWND window = 0;
 };
 

@@ -8,17 +8,13 @@
 #include "pm/core/message_names.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {
 
-struct Seen {
-  HWND hwnd;
-  ULONG msg;
-  MPARAM mp1;
-  MPARAM mp2;
-};
-std::vector<Seen> seen;
+using pm::testing::SeenMessage;
+std::vector<SeenMessage> seen;
 PVOID createData = nullptr;
 std::string createText;
 
@@ -32,12 +28,7 @@ MRESULT EXPENTRY recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-std::vector<std::string> namesFor(HWND hwnd) {
-  std::vector<std::string> out;
-  for (const Seen& s : seen)
-    if (s.hwnd == hwnd) out.push_back(pm::messageName(s.msg));
-  return out;
-}
+std::vector<std::string> namesFor(HWND hwnd) { return pm::testing::messageNames(seen, hwnd); }
 
 class WindowCore : public pm::testing::PmTest {
  protected:
@@ -81,7 +72,7 @@ TEST_F(WindowCore, CreateSendsCreateWithControlDataAndDestroyGoesDownTheTree) {
   seen.clear();
   ASSERT_TRUE(WinDestroyWindow(parent));
   std::vector<HWND> destroyed;
-  for (const Seen& s : seen)
+  for (const SeenMessage& s : seen)
     if (s.msg == WM_DESTROY) destroyed.push_back(s.hwnd);
   EXPECT_EQ(destroyed, (std::vector<HWND>{parent, child, grandchild}));
   EXPECT_FALSE(WinIsWindow(hab, child));
@@ -272,7 +263,7 @@ TEST_F(WindowCore, FocusMovesWithSetFocusMessagesAndActivation) {
   EXPECT_EQ(seen[0].hwnd, one);
   EXPECT_EQ(seen[0].msg, WM_ACTIVATE);
   bool fieldLostFocus = false;
-  for (const Seen& s : seen)
+  for (const SeenMessage& s : seen)
     if (s.hwnd == field && s.msg == WM_SETFOCUS && SHORT1FROMMP(s.mp2) == FALSE) fieldLostFocus = true;
   EXPECT_TRUE(fieldLostFocus);
   ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, one));

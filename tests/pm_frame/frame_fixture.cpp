@@ -2,6 +2,9 @@
 #include "tests/pm_frame/frame_fixture.h"
 
 #include <sstream>
+#include <string_view>
+
+#include "pm/core/utf8.h"
 
 namespace frame_test {
 namespace {
@@ -103,10 +106,7 @@ void FrameTest::cellOf(const std::string& text, int& column, int& row, int fromR
     const std::string line = driver().row(r);
     if (line.find(text) != std::string::npos) {
       // Columns count cells, not bytes of UTF-8.
-      int c = 0;
-      for (size_t i = 0; i < line.find(text); ++i)
-        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++c;
-      column = c;
+      column = static_cast<int>(pm::decodeUtf8(std::string_view(line).substr(0, line.find(text))).size());
       row = r;
       return;
     }
