@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,23 +65,21 @@ const PMRESOURCE pmModuleResources[] = {
 
 namespace {
 
+// A number of the tests' texts, two digits at least ("07").
+std::string twoDigits(int n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
+
+// The line shown for the n-th verbatim line of verbatimLines.
+std::string verbatimLine(int n) { return " line " + twoDigits(n); }
+
 std::string wordsLine(int first, int last) {
   std::string text;
-  for (int i = first; i <= last; ++i) {
-    char word[8];
-    std::snprintf(word, sizeof word, "w%02d", i);
-    text += (text.empty() ? "" : " ") + std::string(word);
-  }
+  for (int i = first; i <= last; ++i) text += (text.empty() ? "w" : " w") + twoDigits(i);
   return text;
 }
 
 std::string verbatimLines(int count) {  // " line 01" to " line NN"
   std::string text;
-  for (int i = 1; i <= count; ++i) {
-    char line[24];
-    std::snprintf(line, sizeof line, " line %02d\n", i);
-    text += line;
-  }
+  for (int i = 1; i <= count; ++i) text += verbatimLine(i) + "\n";
   return text;
 }
 
@@ -429,11 +426,6 @@ TEST_F(HelpManagerTest, TheHelpWindowWrapsScrollsFollowsLinksAndGoesBack) {
   auto line = [&](int textRow) {
     return trimmed(cells(area.textColumn(), area.textRow() + textRow, area.textWidth()));
   };
-  auto verbatim = [](int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, " line %02d", n);
-    return std::string(text);
-  };
   driver().then([&] { WinPostMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(2100), MPVOID); });
   driver().then([&] {
     expectShown("Dialog help");
@@ -450,7 +442,7 @@ TEST_F(HelpManagerTest, TheHelpWindowWrapsScrollsFollowsLinksAndGoesBack) {
   });
   driver().key(VK_DOWN).then([&] { EXPECT_EQ(line(0), wordsLine(perLine + 1, std::min(2 * perLine, 40))); });
   driver().key(VK_HOME).key(VK_PAGEDOWN).then([&] {
-    EXPECT_EQ(line(0), verbatim(area.textRows() - wordLines - 1)) << screenDump();
+    EXPECT_EQ(line(0), verbatimLine(area.textRows() - wordLines - 1)) << screenDump();
   });
   driver().key(VK_END).then([&] { EXPECT_EQ(line(area.textRows() - 1), "End: main help.") << screenDump(); });
   driver().key(VK_HOME).then([&] { EXPECT_EQ(line(0), wordsLine(1, perLine)); });
