@@ -16,6 +16,7 @@ skipped (with the reason).
 
 import argparse
 import os
+import random
 import shutil
 import signal
 import struct
@@ -572,6 +573,43 @@ def hostile_profile_case(nurvo, folder):
             raise Failure(f"expected exit status 0 after SIGTERM, saw {status}")
 
 
+def random_input_case(nurvo, folder):
+    """Random bytes as keyboard input (escape sequences, UTF-8 and not, mouse reports) with
+    resizes in between: the program lives on, and ends on SIGTERM with the profile saved.
+    Ctrl+C, Ctrl+Z and Ctrl+\\ are left out: the tty turns them into signals."""
+    seed = int(os.environ.get("NURVO_FAULT_SEED", str(int(time.time()))))
+    chooser = random.Random(seed)
+    pieces = [b"\x1b", b"\x1b[", b"\x1bO", b"\x1b[<0;10;5M", b"\x1b[<0;10;5m", b"\x1b[<2;3;3M",
+              b"\x1b[M !!", b"\x1b[1;5A", b"\x1b[200~", b"\x1b[201~", b"\r", b"\t", b"\x7f",
+              b"\xc3", b"\xa9", b"\xe2\x82\xac", b"\xff", b"\x1bOP", b"\x1b[21~", b"\x1be", b"\x1bd"]
+    write_start_file(folder)
+    session = PtySession([nurvo], folder, pty_environment(folder))
+    with session:
+        pty_wait(session, "Version 1.0", "the About box")
+        for round_number in range(40):
+            data = b"".join(chooser.choice(pieces) if chooser.random() < 0.5 else
+                            bytes([chooser.choice([b for b in range(256)
+                                                   if b not in (0x03, 0x1A, 0x1C)])])
+                            for _ in range(chooser.randint(1, 30)))
+            session.send(data, 0.02, 0.3)
+            if chooser.random() < 0.2:
+                session.resize(chooser.randint(1, 200), chooser.randint(1, 60))
+                session.pump(0.03)
+            if session.process.poll() is not None:
+                break
+        status = session.process.poll()
+        if status is None:
+            session.signal(signal.SIGTERM)
+            status = session.wait_exit(DEADLINE)
+        if status != 0:
+            raise Failure(f"random input (NURVO_FAULT_SEED={seed}): expected nurvo to end with "
+                          f"status 0, saw {status}")
+        seen = saved_file(folder)
+        if len(seen) != 52:
+            raise Failure(f"random input (NURVO_FAULT_SEED={seed}): expected a 52-byte "
+                          f"NURVO.PFL, saw {len(seen)} bytes")
+
+
 # -- the cases ---------------------------------------------------------------------------------
 
 def cases(help_source):
@@ -592,6 +630,7 @@ def cases(help_source):
     table["hostile_entry"] = hostile_entry_case
     table["hostile_help"] = lambda n, f: hostile_help_case(n, f, help_source)
     table["hostile_profile"] = hostile_profile_case
+    table["random_input"] = random_input_case
     return table
 
 
