@@ -168,10 +168,25 @@ const char* const kHostileText[] = {"\x1b[31m", "\x1b]0;x\x07", "\x07", "\x08", 
                                     "\t", "\u00e9", "\u00fc", "\u2591", "\u20ac", "\u2713",
                                     "\u0080", "\U0001F600"};
 
+// Every cell shows a printable character: no byte typed or read from a file reaches the
+// screen as a control character.
+void checkScreen(const pm::headless::Driver& driver) {
+  const pm::CellGrid& grid = driver.grid();
+  for (int row = 0; row < grid.rows(); ++row)
+    for (int column = 0; column < grid.columns(); ++column) {
+      const char32_t ch = grid.at(column, row).ch;
+      const bool printable = ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0) &&
+                             !(ch >= 0xD800 && ch < 0xE000) && ch <= 0x10FFFF;
+      FUZZ_CHECK(printable, "screen cell (%d, %d): expected a printable character, saw U+%04X",
+                 column, row, static_cast<unsigned>(ch));
+    }
+}
+
 // With NURVO_FUZZ_SCREENS set, each checkpoint also prints the screen (to see what a seed does).
 void addCheckpoint(pm::headless::Driver& driver) {
   driver.then([&driver] {
     checkTexts("between two events");
+    checkScreen(driver);
     if (std::getenv("NURVO_FUZZ_SCREENS"))
       fprintf(stderr, "----- checkpoint -----\n%s\n", driver.screen().c_str());
   });
@@ -311,6 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pm::headless::Driver driver(columns, rows);
     script(driver, bytes, columns, rows);
     runProgram();
+    checkScreen(driver);
   }
   checkTexts("after the run");
   if (closeSeen) {
