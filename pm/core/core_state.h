@@ -31,6 +31,11 @@ struct Window {
   ULONG style = 0;
   USHORT id = 0;
   LONG x = 0, y = 0, cx = 0, cy = 0;  // pixels, relative to the parent
+  // A top-level window: where it was last placed (already kept on screen then). A terminal
+  // resize places it from here again, so it comes back when the room does.
+  struct Placement {
+    LONG x = 0, y = 0, cx = 0, cy = 0;
+  } placed;
   std::string text;
   std::vector<unsigned char> words;
   HWND savedFocus = 0;  // a top-level window: the focus to give back on activation
@@ -101,7 +106,10 @@ void composeAndPresent();
 void handleInput(const InputEvent& event);
 // Focus and activation bookkeeping when a window goes away or is hidden (focus.cpp).
 void windowLeaving(Window* w);
-void keepOnScreen(Window* w);
+// A top-level window placed by a program or the user: kept on screen and remembered there.
+void placeOnScreen(Window* w);
+// The desktop has a new size: every top-level window is fitted to it (window_pos.cpp).
+void fitToDesktop(HWND hwnd);
 bool isDescendant(const Window* w, const Window* ancestor);
 
 }  // namespace pm::core

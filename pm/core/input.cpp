@@ -140,13 +140,7 @@ void handleResize() {
   Core& c = state();
   std::vector<HWND> tops;
   for (Window* w : c.desktop.children) tops.push_back(w->handle);
-  for (HWND h : tops)
-    if (Window* w = lookup(h)) {
-      const LONG x = w->x, y = w->y;
-      keepOnScreen(w);
-      if ((w->x != x || w->y != y) && w->windowClass && (w->windowClass->style & CS_MOVENOTIFY))
-        send(w, WM_MOVE, MPVOID, MPVOID);
-    }
+  for (HWND h : tops) fitToDesktop(h);
   requestRedraw(true);
 }
 

@@ -71,13 +71,35 @@ HWND windowAtCell(int column, int row) {
 // A top-level window that would stick out past an edge is moved inside. In a dimension where
 // it is larger than the desktop it may stick out on both sides (a centred dialog keeps its
 // negative position; what is off screen is clipped) but never leaves part of the desktop bare.
-void keepOnScreen(Window* w) {
+void placeOnScreen(Window* w) {
   auto keep = [](LONG position, LONG size, LONG room) {
     return size <= room ? std::clamp<LONG>(position, 0, room - size)
                         : std::clamp<LONG>(position, room - size, 0);
   };
   w->x = keep(w->x, w->cx, desktopWidth());
   w->y = keep(w->y, w->cy, desktopHeight());
+  w->placed = {w->x, w->y, w->cx, w->cy};
+}
+
+// A maximized window is maximized again, and its frame makes it fill the new desktop. Any
+// other goes back to where it was placed, kept on screen; a frame with a sizing border that is
+// larger than the desktop is sized down to it. What was placed stays remembered, so a window
+// moved or shrunk for a small terminal comes back as it was when the terminal grows again.
+void fitToDesktop(HWND hwnd) {
+  Window* w = lookup(hwnd);
+  if (!w || w->parent != &state().desktop) return;
+  if (w->style & WS_MAXIMIZED) {
+    WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+    return;
+  }
+  const Window::Placement placed = w->placed;
+  LONG cx = placed.cx, cy = placed.cy;
+  if ((w->style & FS_SIZEBORDER) && isFrameWindow(hwnd)) {
+    cx = std::min(cx, desktopWidth());
+    cy = std::min(cy, desktopHeight());
+  }
+  WinSetWindowPos(hwnd, 0, placed.x, placed.y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+  if ((w = lookup(hwnd))) w->placed = placed;
 }
 
 }  // namespace pm::core
@@ -128,7 +150,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     w->x = swp.x;
     w->y = swp.y;
   }
-  if (w->parent == &c.desktop && (f & (SWP_SIZE | SWP_MOVE))) keepOnScreen(w);
+  if (w->parent == &c.desktop && (f & (SWP_SIZE | SWP_MOVE))) placeOnScreen(w);
   if (f & SWP_ZORDER) {
     Window* parent = w->parent;
     HWND behind = swp.hwndInsertBehind;

@@ -174,7 +174,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   const HWND hwnd = allocateHandle(std::move(owned));
   if (!hwnd) return 0;
   insertInZOrder(parent, w, hwndInsertBehind);
-  if (parent == &c.desktop) keepOnScreen(w);
+  if (parent == &c.desktop) placeOnScreen(w);
 
   CREATESTRUCT cs{pPresParams, pCtlData, id,  hwndInsertBehind, w->owner, w->cy, w->cx,
                   w->y,        w->x,     flStyle, pszName,      pszClass, hwndParent};

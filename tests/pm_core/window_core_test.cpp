@@ -201,6 +201,39 @@ TEST_F(WindowCore, ResizedDesktopKeepsWindowsOnScreen) {
   runMessageLoop();
 }
 
+// A resize moves windows no further than it must: when the room comes back, each is where it
+// was placed, also one larger than the small desktop, and a move in between is kept.
+TEST_F(WindowCore, WindowsGoBackToTheirPlaceWhenTheDesktopGrowsAgain) {
+  const HWND small = make(HWND_DESKTOP, 560, 300, 80, 64, 1);
+  const HWND wide = make(HWND_DESKTOP, 40, 100, 400, 96, 2);
+  auto expectAt = [](HWND w, LONG x, LONG y, const char* when) {
+    SWP swp{};
+    WinQueryWindowPos(w, &swp);
+    EXPECT_EQ(swp.x, x) << "window " << WinQueryWindowUShort(w, QWS_ID) << " " << when;
+    EXPECT_EQ(swp.y, y) << "window " << WinQueryWindowUShort(w, QWS_ID) << " " << when;
+  };
+  driver()
+      .resize(10, 3)
+      .then([&] {
+        expectAt(small, 0, 0, "at 10 x 3");
+        expectAt(wide, 0, 0, "at 10 x 3");  // larger than the desktop: from its left edge
+      })
+      .resize(1, 1)
+      .resize(80, 24)
+      .then([&] {
+        expectAt(small, 560, 300, "back at 80 x 24");
+        expectAt(wide, 40, 100, "back at 80 x 24");
+        WinSetWindowPos(small, 0, 16, 32, 0, 0, SWP_MOVE);
+      })
+      .resize(20, 5)
+      .resize(80, 24)
+      .then([&] {
+        expectAt(small, 16, 32, "moved, then back at 80 x 24");
+        WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+      });
+  runMessageLoop();
+}
+
 struct RoundingCase {
   LONG px;
   LONG wantColumn;

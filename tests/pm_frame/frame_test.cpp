@@ -214,6 +214,64 @@ TEST_F(FrameMinMax, MinimizeRestoreMaximizeByKeyboardAndMouse) {
                                  SC_MINIMIZE, SC_RESTORE}));
 }
 
+// On a terminal resize a maximized frame fills the new desktop, client and all; a minimized one
+// stays at the bottom left; a normal one with a sizing border shrinks where the desktop is
+// smaller and comes back to its size and place when it grows again.
+TEST_F(FrameMinMax, ResizedTerminalRefitsMaximizedMinimizedAndSizeableFrames) {
+  createMain();
+  const SWP normal = framePos();
+  LONG clientWidth = 0;  // the client's width in a maximized frame on 80 x 24
+  auto clientRect = [&] {
+    RECTL rect{};
+    WinQueryWindowRect(client, &rect);
+    return rect;
+  };
+  auto expectPos = [&](LONG x, LONG y, LONG cx, LONG cy, const char* when) {
+    const SWP swp = framePos();
+    EXPECT_EQ(std::vector<LONG>({swp.x, swp.y, swp.cx, swp.cy}), std::vector<LONG>({x, y, cx, cy}))
+        << "frame x, y, cx, cy " << when << screenDump();
+  };
+  driver()
+      .then([&] { WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE); })
+      .then([&] { clientWidth = clientRect().xRight; })
+      .resize(40, 12)
+      .then([&] {
+        expectPos(0, 0, 320, 192, "maximized at 40 x 12");
+        EXPECT_TRUE(framePos().fl & SWP_MAXIMIZE);
+        EXPECT_EQ(clientRect().xRight, clientWidth - 320) << "the client follows the frame";
+      })
+      .resize(120, 40)
+      .then([&] { expectPos(0, 0, 960, 640, "maximized at 120 x 40"); })
+      .resize(80, 24)
+      .then([&] { WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE); })
+      .then([&] { expectPos(normal.x, normal.y, normal.cx, normal.cy, "restored"); })
+      .then([&] { WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MINIMIZE); })
+      .then([&] {
+        const SWP swp = framePos();
+        expectPos(0, 0, swp.cx, 16, "minimized at 80 x 24");
+      })
+      .resize(40, 12)
+      .then([&] {
+        const SWP swp = framePos();
+        expectPos(0, 0, swp.cx, 16, "minimized at 40 x 12");
+        EXPECT_TRUE(swp.fl & SWP_MINIMIZE);
+        int c = 0, r = 0;
+        cellOf("Main", c, r);
+        EXPECT_EQ(r, 11) << "the minimized title on the bottom row" << screenDump();
+      })
+      .resize(80, 24)
+      .then([&] { WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE); })
+      .resize(30, 3)
+      .then([&] {
+        expectPos(0, 0, 240, 48, "normal, sizing border, at 30 x 3");
+        EXPECT_EQ(clientRect().xRight, 240 - 16) << "the client inside the frame's border";
+      })
+      .resize(80, 24)
+      .then([&] { expectPos(normal.x, normal.y, normal.cx, normal.cy, "back at 80 x 24"); });
+  quitAfterScript();
+  runMessageLoop();
+}
+
 using FrameTracking = FrameTest;
 
 TEST_F(FrameTracking, SizeAndMoveByKeysKeepWithEnterAndGoBackWithEsc) {

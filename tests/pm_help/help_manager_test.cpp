@@ -312,6 +312,39 @@ TEST_F(HelpManagerTest, AltF4ClosesTheHelpWindowNotTheProgram) {
   quit();
 }
 
+// The help window opened on a large screen stays on a smaller one, shrunk to fit with its
+// panel shown again, and is back as it was when the screen grows again.
+TEST_F(HelpManagerTest, TheHelpWindowFitsASmallerScreenAndComesBack) {
+  startHelp();
+  SWP opened{};
+  auto helpFrame = [] { return pm::core::topLevelOf(WinQueryFocus(HWND_DESKTOP)); };
+  driver().key(VK_F1).then([&] {
+    expectShown("Main window help");
+    WinQueryWindowPos(helpFrame(), &opened);
+    EXPECT_GT(opened.cx, 30 * 8) << "the help window is wider than the screen to come";
+  });
+  driver().resize(30, 8).then([&] {
+    SWP swp{};
+    WinQueryWindowPos(helpFrame(), &swp);
+    EXPECT_TRUE(swp.x >= 0 && swp.y >= 0 && swp.x + swp.cx <= 30 * 8 && swp.y + swp.cy <= 8 * 16)
+        << "expected the help frame inside the 240 x 128 desktop, saw it at " << swp.x << ", " << swp.y
+        << " sized " << swp.cx << " x " << swp.cy << screenDump();
+    expectShown("Main window help");
+  });
+  driver().resize(80, 24).then([&] {
+    SWP swp{};
+    WinQueryWindowPos(helpFrame(), &swp);
+    EXPECT_EQ(std::vector<LONG>({swp.x, swp.y, swp.cx, swp.cy}),
+              std::vector<LONG>({opened.x, opened.y, opened.cx, opened.cy}))
+        << "the help frame back in place" << screenDump();
+  });
+  driver().key(VK_ESC).then([&] {
+    expectNoHelpWindow();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+  });
+  quit();
+}
+
 TEST_F(HelpManagerTest, F1OnAMenuItemShowsItsPanelOrTheExtendedHelp) {
   startHelp();
   driver().key(VK_F10).key(VK_DOWN).key(VK_F1).then([&] { expectShown("Wages item help"); });
