@@ -108,6 +108,13 @@ class PtySession:
             except ProcessLookupError:
                 pass
 
+    def hang_up(self):
+        """Closes the terminal's side of the pty, as a terminal emulator that goes away does:
+        the program gets SIGHUP, and its terminal gives end of file and errors from then on."""
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+
     def signal(self, number):
         self.process.send_signal(number)
 

@@ -610,6 +610,31 @@ def random_input_case(nurvo, folder):
                           f"NURVO.PFL, saw {len(seen)} bytes")
 
 
+def hangup_case(nurvo, folder):
+    """The terminal goes away (the pty closed) with Wage Entry open: the profile is saved and
+    the program ends with status 0, although it can no longer write to its terminal."""
+    write_start_file(folder)
+    session = PtySession([nurvo], folder, pty_environment(folder))
+    with session:
+        pty_wait(session, "Version 1.0", "the About box")
+        session.send(b"\r", 0.15, DEADLINE)
+        mark = len(session.output)
+        session.send(b"\x1be", 0.1, DEADLINE)
+        session.write(b"w")
+        pty_wait(session, "Wage Entry", "Wage Entry", since=mark)
+        session.hang_up()
+        try:
+            status = session.process.wait(DEADLINE)
+        except subprocess.TimeoutExpired:
+            raise Failure("expected nurvo to end once its terminal hung up; it still runs")
+        if status != 0:
+            raise Failure(f"expected exit status 0 after the hang-up, saw {status}")
+        seen = saved_file(folder)
+        if seen != RECORD:
+            raise Failure(f"after the hang-up: expected NURVO.PFL to hold {hexdump(RECORD)}, "
+                          f"saw {len(seen)} bytes {hexdump(seen)}")
+
+
 # -- the cases ---------------------------------------------------------------------------------
 
 def cases(help_source):
@@ -631,6 +656,7 @@ def cases(help_source):
     table["hostile_help"] = lambda n, f: hostile_help_case(n, f, help_source)
     table["hostile_profile"] = hostile_profile_case
     table["random_input"] = random_input_case
+    table["hangup_pty"] = hangup_case
     return table
 
 
