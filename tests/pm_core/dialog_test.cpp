@@ -30,6 +30,15 @@ MRESULT EXPENTRY testDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_USER:
       if (onUser) onUser(hwnd);
       return 0;
+    case WM_TRANSLATEACCEL: {  // Ctrl+D ends the dialog before the key reaches a control
+      const auto* qmsg = static_cast<const QMSG*>(PVOIDFROMMP(mp1));
+      const UCHAR ch = qmsg ? CHAR1FROMMP(qmsg->mp2) : 0;
+      if (qmsg && (SHORT1FROMMP(qmsg->mp1) & KC_CTRL) && (ch == 'd' || ch == 'D' || ch == 0x04)) {
+        WinDismissDlg(hwnd, 42);
+        return MRFROMLONG(TRUE);
+      }
+      break;
+    }
     default:
       break;
   }
@@ -261,6 +270,29 @@ TEST_F(Dialogs, AMovableMessageBoxHasASystemMenuAndClosesByAltF4) {
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Help Not Available", "Help Creation Error", 5,
                           MB_OK | MB_MOVEABLE),
             static_cast<ULONG>(MBID_OK));
+}
+
+// A key taken before dispatch that ends the dialog ends its loop at once: the script has no
+// further key, and a loop that waited for one would find it ran out.
+TEST_F(Dialogs, ADialogEndedByAKeyTakenBeforeDispatchNeedsNoFurtherInput) {
+  struct EndCase {
+    const char* what;
+    USHORT dialogId;
+    std::function<void(pm::headless::Driver&)> key;
+    ULONG result;
+  };
+  const EndCase cases[] = {
+      {"Alt+F4 on a dialog with a system menu", kSystemMenuDialog,
+       [](auto& d) { d.key(VK_F4, false, false, true); }, DID_CANCEL},
+      {"Ctrl+D, which the dialog's WM_TRANSLATEACCEL takes", kNavigationDialog,
+       [](auto& d) { d.ctrl('d'); }, 42},
+  };
+  for (const EndCase& c : cases) {
+    c.key(driver());
+    EXPECT_EQ(run(c.dialogId), c.result) << c.what;
+    EXPECT_FALSE(driver().starved()) << c.what << ": the dialog waited for another key";
+    EXPECT_FALSE(WinIsWindow(hab, dialog)) << c.what;
+  }
 }
 
 TEST_F(Dialogs, QuitInsideAModalLoopDismissesAndIsPostedAgain) {

@@ -27,10 +27,19 @@ const DLGTITEM kSmallItems[] = {
 };
 const DLGTEMPLATE kSmall = {437, 1, 0xFFFF, kSmallItems, sizeof kSmallItems / sizeof kSmallItems[0]};
 
+// A dialog with a system menu, so that Alt+F4 closes it.
+const DLGTITEM kSystemMenuItems[] = {
+    {WC_FRAME, kSystemMenuDialog, 0, 0, 120, 40, WS_VISIBLE | FS_DLGBORDER, "Closable", FCF_TITLEBAR | FCF_SYSMENU},
+    {WC_BUTTON, DID_OK, 8, 2, 40, 12, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, "~Ok", 0},
+};
+const DLGTEMPLATE kSystemMenu = {437, 1, 0xFFFF, kSystemMenuItems,
+                                 sizeof kSystemMenuItems / sizeof kSystemMenuItems[0]};
+
 }  // namespace
 
 const PMRESOURCE pmModuleResources[] = {
     {RT_DIALOG, kNavigationDialog, &kNavigation, 0},
     {RT_DIALOG, kSmallDialog, &kSmall, 0},
+    {RT_DIALOG, kSystemMenuDialog, &kSystemMenu, 0},
     {0, 0, nullptr, 0},
 };

@@ -5,3 +5,4 @@
 
 inline constexpr USHORT kNavigationDialog = 500;
 inline constexpr USHORT kSmallDialog = 600;
+inline constexpr USHORT kSystemMenuDialog = 700;

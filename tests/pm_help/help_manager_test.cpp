@@ -97,13 +97,19 @@ std::vector<ULONG>& helpErrors() {
   return errors;
 }
 
+// What the last dialog the client opened returned; 0 while it is open.
+ULONG& dialogResult() {
+  static ULONG result = 0;
+  return result;
+}
+
 MRESULT EXPENTRY clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case HM_ERROR:
       helpErrors().push_back(LONGFROMMP(mp1));
       return 0;
     case kOpenDialog:
-      WinDlgBox(HWND_DESKTOP, hwnd, WinDefDlgProc, NULLHANDLE, kDialogId, nullptr);
+      dialogResult() = WinDlgBox(HWND_DESKTOP, hwnd, WinDefDlgProc, NULLHANDLE, kDialogId, nullptr);
       return 0;
     case WM_ERASEBACKGROUND:
       return MRFROMLONG(TRUE);
@@ -122,6 +128,7 @@ class HelpManagerTest : public pm::testing::PmTest {
     dir_.write("LACKING.HLP", kLackingLibrary);
     dir_.write("BAD.HLP", ":help-library 1\n:panel 100 Unended\ntext\n");
     helpErrors().clear();
+    dialogResult() = 0;
     ASSERT_TRUE(WinRegisterClass(hab, "HelpTestClient", clientProc, 0, 0));
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU;
     frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "HelpTestClient", "Main", 0,
@@ -396,6 +403,24 @@ TEST_F(HelpManagerTest, F1AndTheHelpButtonInADialogShowTheDialogsPanel) {
   driver().key(VK_ESC).then([&] { EXPECT_FALSE(driver().find("Test Dialog")); });
   quit();
   EXPECT_TRUE(helpErrors().empty());
+}
+
+// F1 is taken before dispatch; when the dialog was dismissed while its help was up, closing
+// help ends the dialog without waiting for another key.
+TEST_F(HelpManagerTest, ADialogDismissedWhileItsHelpIsUpEndsWhenHelpCloses) {
+  startHelp();
+  HWND dialog = NULLHANDLE;
+  driver().then([&] { WinPostMsg(client, kOpenDialog, MPVOID, MPVOID); }).then([&] {
+    dialog = WinQueryActiveWindow(HWND_DESKTOP);
+  });
+  driver().key(VK_F1).then([&] {
+    expectShown("Dialog help");
+    EXPECT_TRUE(WinDismissDlg(dialog, 7));
+  });
+  driver().key(VK_ESC).then([&] {
+    EXPECT_EQ(dialogResult(), 7u) << "expected the dialog ended with 7 before the next key" << screenDump();
+  });
+  quit();
 }
 
 TEST_F(HelpManagerTest, HelpOnUsingHelpNeedsNoLibraryPanel) {
