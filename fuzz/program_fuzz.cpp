@@ -28,9 +28,54 @@ constexpr int kMaxEvents = 300;
 
 // --- where the run happens ------------------------------------------------------------------
 
+// The input, read a byte at a time; past its end every byte is 0.
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool empty() const { return size_ == 0; }
+  uint8_t next() {
+    if (size_ == 0) return 0;
+    --size_;
+    return *data_++;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
 std::string helpLibrarySource() {
   static const std::string bytes = fuzz::readFile(NURVO_HELP_SOURCE);
   return bytes;
+}
+
+// The program's help library, or a variant of it: with flag 8 a line of the input's own text
+// added to one panel (long words, links, any printable byte), with flag 16 one panel taken
+// out (a panel the help tables name but the library lacks, or a link left dangling).
+const uint16_t kPanels[] = {100, 200, 201, 202, 300, 301, 800, 900, 910, 911, 2000, 2100, 2200, 2300};
+
+std::string panelStart(uint16_t panel) { return ":panel " + std::to_string(panel) + " "; }
+
+std::string helpLibraryVariant(Bytes& bytes, uint8_t flags) {
+  std::string library = helpLibrarySource();
+  if (flags & 8) {
+    std::string line;
+    for (int n = bytes.next() % 201; n > 0; --n) {
+      uint8_t b = bytes.next();
+      line += static_cast<char>(b < 0x20 ? b + 0x20 : b == 0x7F ? '~' : b);
+    }
+    size_t at = library.find(panelStart(kPanels[bytes.next() % std::size(kPanels)]));
+    if (at != std::string::npos) {
+      at = library.find('\n', at);
+      if (at != std::string::npos) library.insert(at + 1, line + "\n");
+    }
+  }
+  if (flags & 16) {
+    size_t from = library.find(panelStart(kPanels[bytes.next() % std::size(kPanels)]));
+    size_t to = from == std::string::npos ? from : library.find("\n:end\n", from);
+    if (to != std::string::npos) library.erase(from, to + 6 - from);
+  }
+  return library;
 }
 
 // --- the checks -----------------------------------------------------------------------------
@@ -140,21 +185,6 @@ void encode(const PAYPROFILE& p, uint8_t* record) {
 }
 
 // --- the script -----------------------------------------------------------------------------
-
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return size_ == 0; }
-  uint8_t next() {
-    if (size_ == 0) return 0;
-    --size_;
-    return *data_++;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-};
 
 const USHORT kKeys[] = {VK_TAB,  VK_BACKTAB, VK_ENTER,  VK_ESC,    VK_F1,       VK_F10,
                         VK_LEFT, VK_RIGHT,   VK_UP,     VK_DOWN,   VK_HOME,     VK_END,
@@ -298,8 +328,9 @@ void resetProgram() {
 
 }  // namespace
 
-// Input: a flags byte (1: a profile file of the next 52 bytes; 2: the help library; 4: a start
-// size from the next two bytes), then the events, one operation byte and its arguments each.
+// Input: a flags byte (1: a profile file of the next 52 bytes; 2: the help library, with 8 and
+// 16 a variant of it, see helpLibraryVariant; 4: a start size from the next two bytes), then
+// the events, one operation byte and its arguments each.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::setInput(data, size);
   fuzz::PrivateFolder folder;
@@ -314,7 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile(SZ_PROFILEFILE, record, sizeof record);
   }
   if (flags & 2) {
-    std::string library = helpLibrarySource();
+    std::string library = helpLibraryVariant(bytes, flags);
     fuzz::writeFile("NURVO.HLP", library.data(), library.size());
   }
   int columns = 80, rows = 24;
