@@ -25,7 +25,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 inline constexpr ULONG kKindMask = 0x000F;
 
 // Per-window state lives behind a pointer in the window words (QWL_USER): made in WM_CREATE,
-// freed in WM_DESTROY.
+// freed in WM_DESTROY, where a control that has the mouse captured lets it go.
 template <typename State>
 State* stateOf(HWND hwnd) {
   return static_cast<State*>(WinQueryWindowPtr(hwnd, QWL_USER));
@@ -36,6 +36,7 @@ void createState(HWND hwnd) {
 }
 template <typename State>
 void destroyState(HWND hwnd) {
+  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
   delete stateOf<State>(hwnd);
   WinSetWindowPtr(hwnd, QWL_USER, nullptr);
 }

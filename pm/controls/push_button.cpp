@@ -62,7 +62,6 @@ MRESULT pushButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
   switch (msg) {
     case WM_DESTROY:
-      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
       destroyState<PushButton>(hwnd);
       return 0;
     case WM_PAINT:

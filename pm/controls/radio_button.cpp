@@ -96,7 +96,6 @@ MRESULT radioButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
   switch (msg) {
     case WM_DESTROY:
-      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
       destroyState<RadioButton>(hwnd);
       return 0;
     case WM_PAINT:

@@ -2,7 +2,6 @@
 // composed back to front whenever the program is about to wait for input: the desktop, then
 // each top-level window and its children in z-order, each asked to paint by WM_PAINT; the
 // backend then sends the terminal only the cells that changed.
-#include <algorithm>
 #include <map>
 
 #include "pm/core/core_state.h"
@@ -13,13 +12,6 @@ using namespace pm::core;
 namespace {
 
 using pm::Role;
-
-CellRect intersect(const CellRect& a, const CellRect& b) {
-  const int left = std::max(a.column, b.column), top = std::max(a.row, b.row);
-  const int right = std::min(a.column + a.width, b.column + b.width);
-  const int bottom = std::min(a.row + a.height, b.row + b.height);
-  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
 
 // What a window may draw on: its cells, within each ancestor's and the screen; nothing when
 // it or an ancestor is hidden.

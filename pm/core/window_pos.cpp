@@ -40,10 +40,7 @@ HWND hitTest(HWND hwnd, int column, int row, const CellRect& clip) {
   if (!w || !(w->style & WS_VISIBLE) || w->destroying) return 0;
   const CellRect r = windowCells(w->handle);
   if (!r.contains(column, row) || !clip.contains(column, row)) return 0;
-  const int left = std::max(r.column, clip.column), top = std::max(r.row, clip.row);
-  const int right = std::min(r.column + r.width, clip.column + clip.width);
-  const int bottom = std::min(r.row + r.height, clip.row + clip.height);
-  const CellRect inner{left, top, right - left, bottom - top};
+  const CellRect inner = intersect(r, clip);
   std::vector<HWND> children;
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) children.push_back((*it)->handle);
   for (HWND child : children)

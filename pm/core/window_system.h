@@ -1,8 +1,9 @@
 // window_system.h: what the core offers the platform's own classes (frames, menus, controls,
 // the help window, the dialog manager) beyond pm.h: window cells, hit tests, class
-// procedures, the stored window text, redraw requests and destroy notifications.
+// names, the stored window text, redraw requests and destroy notifications.
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 #include "pm/pm.h"
@@ -19,6 +20,13 @@ struct CellRect {
     return c >= column && r >= row && c < column + width && r < row + height;
   }
 };
+// The cells two rectangles share (an empty rectangle when none).
+inline CellRect intersect(const CellRect& a, const CellRect& b) {
+  const int left = std::max(a.column, b.column), top = std::max(a.row, b.row);
+  const int right = std::min(a.column + a.width, b.column + b.width);
+  const int bottom = std::min(a.row + a.height, b.row + b.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
 CellRect windowCells(HWND hwnd);
 int desktopColumns();
 int desktopRows();
@@ -35,8 +43,6 @@ HWND topLevelOf(HWND hwnd);
 bool isFrameWindow(HWND hwnd);
 // The class name a window was created with, or "" for an invalid handle.
 std::string_view classNameOf(HWND hwnd);
-// The window procedure registered for a class, or nullptr.
-PFNWP classProcedure(PCSZ className);
 // The text the core keeps for the window (what WinDefWindowProc answers to
 // WM_QUERYWINDOWPARAMS); a class that keeps its own text answers the message itself.
 std::string_view storedText(HWND hwnd);

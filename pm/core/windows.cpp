@@ -34,12 +34,6 @@ std::string_view classNameOf(HWND hwnd) {
   return w && w->windowClass ? std::string_view(w->windowClass->name) : std::string_view();
 }
 
-PFNWP classProcedure(PCSZ className) {
-  if (!className) return nullptr;
-  auto it = state().classes.find(className);
-  return it == state().classes.end() ? nullptr : it->second->procedure;
-}
-
 std::string_view storedText(HWND hwnd) {
   Window* w = lookup(hwnd);
   return w ? std::string_view(w->text) : std::string_view();

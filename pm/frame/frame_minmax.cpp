@@ -80,6 +80,13 @@ SWP minimizedPlace(HWND frame) {
   return place;
 }
 
+// Where a maximized frame goes: the whole desktop.
+SWP desktopPlace(HWND frame) {
+  RECTL desktop{};
+  WinQueryWindowRect(HWND_DESKTOP, &desktop);
+  return SWP{0, desktop.yTop, desktop.xRight, 0, 0, 0, frame};
+}
+
 }  // namespace
 
 void createFrameControls(HWND frame, const FRAMECDATA* data) {
@@ -148,9 +155,7 @@ void adjustMinMax(HWND frame, SWP& swp) {
   } else if (swp.fl & SWP_MAXIMIZE) {
     state->minimized = false;
     state->maximized = true;
-    RECTL desktop{};
-    WinQueryWindowRect(HWND_DESKTOP, &desktop);
-    place = SWP{0, desktop.yTop, desktop.xRight, 0, 0, 0, frame};
+    place = desktopPlace(frame);
   } else {
     // A frame minimized from maximized comes back maximized, as in PM.
     const bool backToMaximized = state->minimized && state->maximizedBeforeMinimize;
@@ -158,9 +163,7 @@ void adjustMinMax(HWND frame, SWP& swp) {
     state->maximized = backToMaximized;
     if (backToMaximized) {
       WinSetWindowULong(frame, QWL_STYLE, WinQueryWindowULong(frame, QWL_STYLE) | WS_MAXIMIZED);
-      RECTL desktop{};
-      WinQueryWindowRect(HWND_DESKTOP, &desktop);
-      place = SWP{0, desktop.yTop, desktop.xRight, 0, 0, 0, frame};
+      place = desktopPlace(frame);
     }
   }
   swp.fl |= SWP_MOVE | SWP_SIZE;

@@ -43,8 +43,8 @@ void sizeBy(HWND frame, const SWP& start, unsigned edges, LONG dx, LONG dy) {
   applyRect(frame, x, y, cx, cy);
 }
 
-// A mouse delta in whole cells, so the frame keeps to the character grid.
-LONG snap(LONG delta, LONG cell) { return delta >= 0 ? delta / cell * cell : -((-delta) / cell * cell); }
+// A mouse delta in whole cells (rounded toward zero), so the frame keeps to the character grid.
+LONG snap(LONG delta, LONG cell) { return delta / cell * cell; }
 
 void endTracking(HWND frame, FrameState& state) {
   state.tracking = Tracking::None;

@@ -1,6 +1,7 @@
 // std_window.cpp: WinCreateStdWindow, a frame with the frame controls its creation flags ask
 // for and a client of the program's class. The client comes last, so that its WM_CREATE
 // runs inside the call; the frame stays hidden unless the style has WS_VISIBLE.
+#include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
 
 namespace {
@@ -10,14 +11,12 @@ namespace {
 void shellPosition(LONG& x, LONG& y, LONG& cx, LONG& cy) {
   using pm::kCellHeight;
   using pm::kCellWidth;
-  RECTL desktop{};
-  WinQueryWindowRect(HWND_DESKTOP, &desktop);
-  const LONG columns = desktop.xRight / kCellWidth;
-  const LONG rows = desktop.yTop / kCellHeight;
-  cx = columns * 3 / 4 * kCellWidth;
-  cy = rows * 3 / 4 * kCellHeight;
-  x = (columns - cx / kCellWidth) / 2 * kCellWidth;
-  y = (rows - cy / kCellHeight) / 2 * kCellHeight;
+  const LONG columns = pm::core::desktopColumns(), rows = pm::core::desktopRows();
+  const LONG width = columns * 3 / 4, height = rows * 3 / 4;
+  x = (columns - width) / 2 * kCellWidth;
+  y = (rows - height) / 2 * kCellHeight;
+  cx = width * kCellWidth;
+  cy = height * kCellHeight;
 }
 
 ULONG frameStyleFor(ULONG flStyle, ULONG flags) {

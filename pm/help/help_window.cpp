@@ -9,6 +9,7 @@
 
 #include "pm/core/painter.h"
 #include "pm/core/units.h"
+#include "pm/core/window_system.h"
 #include "pm/dialog/modal_loop.h"
 #include "pm/help/help_internal.h"
 #include "pm/help/help_layout.h"
@@ -276,10 +277,7 @@ MRESULT EXPENTRY panelWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // Centred, 76 columns by 20 rows at most, two cells from each edge of a smaller desktop.
 void placeWindow(HWND frame) {
-  RECTL desktop{};
-  WinQueryWindowRect(HWND_DESKTOP, &desktop);
-  const LONG columns = desktop.xRight / kCellWidth;
-  const LONG rows = desktop.yTop / kCellHeight;
+  const LONG columns = core::desktopColumns(), rows = core::desktopRows();
   const LONG width = std::clamp<LONG>(columns - 4, std::min<LONG>(columns, 20), 76);
   const LONG height = std::clamp<LONG>(rows - 4, std::min<LONG>(rows, 8), 20);
   WinSetWindowPos(frame, HWND_TOP, (columns - width) / 2 * kCellWidth, (rows - height) / 2 * kCellHeight,

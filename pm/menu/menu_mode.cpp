@@ -160,6 +160,19 @@ void horizontalMove(int direction) {
   if (wasOpen && next >= 0) openSubmenu(0, next, true);
 }
 
+// The item the pointer chose or passes over: highlighted, with its submenu open (unless it is
+// already) or, for a plain item, the levels above it closed.
+void pointAt(size_t level, int index) {
+  const HWND menu = mode.levels[level];
+  select(menu, index);
+  const MenuItem& item = dataOf(menu).items[static_cast<size_t>(index)];
+  if (!(item.style & MIS_SUBMENU)) {
+    closeLevelsAbove(level + 1);
+  } else if (mode.levels.size() <= level + 1 || mode.levels[level + 1] != item.submenu) {
+    openSubmenu(level, index, false);
+  }
+}
+
 bool buttonChooses(int button) {
   const ULONG flag = button == 1 ? PU_MOUSEBUTTON1 : button == 2 ? PU_MOUSEBUTTON2 : PU_MOUSEBUTTON3;
   return (mode.chooseButtons & flag) != 0;
@@ -335,15 +348,7 @@ void menuModeMouse(ULONG msg, CellPoint point) {
           return;
         }
       }
-      select(menu, index);
-      const MenuItem& item = dataOf(menu).items[static_cast<size_t>(index)];
-      if (item.style & MIS_SUBMENU) {
-        if (mode.levels.size() <= level + 1 || mode.levels[level + 1] != item.submenu) {
-          openSubmenu(level, index, false);
-        }
-      } else {
-        closeLevelsAbove(level + 1);
-      }
+      pointAt(level, index);
       return;
     }
     case WM_BUTTON1UP:
@@ -367,15 +372,7 @@ void menuModeMouse(ULONG msg, CellPoint point) {
       // passes over (and opens what it highlights).
       if (!inside || index < 0) return;
       if (mode.buttonDown == 0 && mode.levels.size() < 2 && !mode.popup) return;
-      if (dataOf(mode.levels[level]).selected != index) {
-        select(mode.levels[level], index);
-        const MenuItem& item = dataOf(mode.levels[level]).items[static_cast<size_t>(index)];
-        if (item.style & MIS_SUBMENU) {
-          openSubmenu(level, index, false);
-        } else {
-          closeLevelsAbove(level + 1);
-        }
-      }
+      if (dataOf(mode.levels[level]).selected != index) pointAt(level, index);
       return;
     default:
       return;

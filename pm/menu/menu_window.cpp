@@ -247,24 +247,21 @@ std::vector<ItemSpan> itemSpans(HWND menu) {
       break;
     }
   }
-  int column = 0;
-  for (size_t i = 0; i < rightGroup; ++i) {
-    const MenuItem& item = data->items[i];
-    const int width = (item.style & MIS_SEPARATOR) ? 0 : mnemonicTextWidth(labelOf(item)) + pad;
-    spans[i] = ItemSpan{column, 0, width};
-    column += width;
-  }
+  auto widthOf = [&](const MenuItem& item) {
+    return (item.style & MIS_SEPARATOR) ? 0 : mnemonicTextWidth(labelOf(item)) + pad;
+  };
+  // Lays out items [first, last) from a column; answers the column after them.
+  auto lay = [&](size_t first, size_t last, int column) {
+    for (size_t i = first; i < last; ++i) {
+      spans[i] = ItemSpan{column, 0, widthOf(data->items[i])};
+      column += spans[i].width;
+    }
+    return column;
+  };
+  const int leftEnd = lay(0, rightGroup, 0);
   int rightWidth = 0;
-  for (size_t i = rightGroup; i < data->items.size(); ++i) {
-    if (!(data->items[i].style & MIS_SEPARATOR)) rightWidth += mnemonicTextWidth(labelOf(data->items[i])) + pad;
-  }
-  column = std::max(column, columns - rightWidth);
-  for (size_t i = rightGroup; i < data->items.size(); ++i) {
-    const MenuItem& item = data->items[i];
-    const int width = (item.style & MIS_SEPARATOR) ? 0 : mnemonicTextWidth(labelOf(item)) + pad;
-    spans[i] = ItemSpan{column, 0, width};
-    column += width;
-  }
+  for (size_t i = rightGroup; i < data->items.size(); ++i) rightWidth += widthOf(data->items[i]);
+  lay(rightGroup, data->items.size(), std::max(leftEnd, columns - rightWidth));
   return spans;
 }
 

@@ -1,7 +1,7 @@
 // switch_list.cpp: the task list the desktop keeps (WinAddSwitchEntry and its friends). An
 // entry given an empty title is listed under its window's title, and follows it.
 #include <algorithm>
-#include <cstring>
+#include <vector>
 
 #include "pm/shell/shell.h"
 
@@ -35,12 +35,6 @@ SWCNTRL sanitized(const SWCNTRL& given) {
 }
 
 }  // namespace
-
-std::vector<HSWITCH> switchHandles() {
-  std::vector<HSWITCH> handles;
-  for (const SwitchEntry& entry : entries()) handles.push_back(entry.handle);
-  return handles;
-}
 
 void removeEntriesOf(HWND hwnd) {
   auto& list = entries();
