@@ -77,6 +77,7 @@ struct Core {
   bool fullRedraw = false;
   bool composing = false;
   std::vector<DestroyHook> destroyHooks;
+  std::vector<FocusHook> focusHooks;
   int caretColumn = -1, caretRow = -1;  // terminal cell asked for by the focus window
   HWND caretWindow = 0;
 };

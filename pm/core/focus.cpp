@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "pm/core/core_state.h"
-#include "pm/dialog/dialog_internal.h"
 
 using namespace pm::core;
 
@@ -52,7 +51,8 @@ void changeFocus(HWND hwnd) {
   if (Window* o = lookup(old)) send(o, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMSHORT(FALSE));
   if (Window* n = lookup(hwnd); n && c.focus == hwnd)
     send(n, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
-  if (c.focus == hwnd) pm::dialog::focusChanged(hwnd);
+  for (FocusHook hook : c.focusHooks)
+    if (c.focus == hwnd) hook(hwnd);
   requestRedraw();
 }
 

@@ -54,10 +54,12 @@ void resetState() {
   // Generations survive a reset so that handles of an earlier run stay refused.
   std::vector<uint16_t> generations;
   for (auto& slot : c.slots) generations.push_back(slot.generation);
-  std::vector<DestroyHook> hooks = std::move(c.destroyHooks);
+  std::vector<DestroyHook> destroyHooks = std::move(c.destroyHooks);
+  std::vector<FocusHook> focusHooks = std::move(c.focusHooks);
   c.~Core();
   new (&c) Core();
-  c.destroyHooks = std::move(hooks);
+  c.destroyHooks = std::move(destroyHooks);
+  c.focusHooks = std::move(focusHooks);
   c.slots.resize(generations.size());
   for (size_t i = 0; i < generations.size(); ++i) {
     c.slots[i].generation = generations[i];

@@ -1,6 +1,6 @@
 // window_system.h: what the core offers the platform's own classes (frames, menus, controls,
 // the help window, the dialog manager) beyond pm.h: window cells, hit tests, class
-// names, the stored window text, redraw requests and destroy notifications.
+// names, the stored window text, redraw requests, destroy and focus notifications.
 #pragma once
 
 #include <algorithm>
@@ -58,5 +58,10 @@ void requestRedraw(bool full = false);
 // Called with each window about to be freed, after its WM_DESTROY (and its children's).
 using DestroyHook = void (*)(HWND hwnd);
 void addDestroyHook(DestroyHook hook);
+
+// Called with the new focus window (0 for none) each time the focus has moved; the dialog
+// manager moves the default push button with it.
+using FocusHook = void (*)(HWND hwndFocus);
+void addFocusHook(FocusHook hook);
 
 }  // namespace pm::core

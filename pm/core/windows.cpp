@@ -57,6 +57,7 @@ bool isEffectivelyVisible(HWND hwnd) {
 }
 
 void addDestroyHook(DestroyHook hook) { state().destroyHooks.push_back(hook); }
+void addFocusHook(FocusHook hook) { state().focusHooks.push_back(hook); }
 
 MRESULT send(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!w || !w->procedure) return 0;

@@ -1,4 +1,5 @@
-// dialog_internal.h: what the core and the modal loop ask of the dialog manager.
+// dialog_internal.h: what the modal loop and the platform's other parts ask of the dialog
+// manager.
 #pragma once
 
 #include "pm/pm.h"
@@ -9,9 +10,6 @@ namespace pm::dialog {
 bool isDialog(HWND hwnd);
 // The dialog that contains hwnd (hwnd itself when it is one), or 0.
 HWND dialogOf(HWND hwnd);
-// The core tells the dialog manager where the focus went, so that the default push button
-// follows the focus among push buttons.
-void focusChanged(HWND hwndFocus);
 // The dialog keyboard: Tab, arrows, Esc, Enter and mnemonics for a WM_CHAR bound for a
 // window of a dialog. True when the key was used.
 bool dialogKeyFilter(const QMSG& qmsg);

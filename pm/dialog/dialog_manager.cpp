@@ -27,10 +27,13 @@ void forgetDialog(HWND hwnd) {
   dialogs().erase(it);
 }
 
+void focusChanged(HWND hwndFocus);
+
 void registerHookOnce() {
   static bool registered = false;
   if (!registered) {
     core::addDestroyHook(forgetDialog);
+    core::addFocusHook(focusChanged);
     registered = true;
   }
 }
@@ -61,12 +64,14 @@ void focusItem(HWND hwnd) {
     WinSendMsg(hwnd, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), MPVOID);
 }
 
+namespace {
+
+// The focus moved (the core's focus hook): the default push button follows it among push
+// buttons and returns to the template's default when the focus leaves them.
 void focusChanged(HWND hwndFocus) {
   const HWND dlg = dialogOf(hwndFocus);
   auto st = dialogState(dlg);
   if (!st) return;
-  // The default push button follows the focus among push buttons and returns to the
-  // template's default when the focus leaves them.
   HWND wanted = st->templateDefault;
   if (hwndFocus != dlg && (dialogCode(hwndFocus) & DLGC_PUSHBUTTON)) wanted = hwndFocus;
   if (wanted == st->defaultButton) return;
@@ -75,6 +80,8 @@ void focusChanged(HWND hwndFocus) {
   if (old && WinIsWindow(0, old)) WinSendMsg(old, BM_SETDEFAULT, MPFROMSHORT(FALSE), MPVOID);
   if (wanted) WinSendMsg(wanted, BM_SETDEFAULT, MPFROMSHORT(TRUE), MPVOID);
 }
+
+}  // namespace
 
 HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTEMPLATE& tpl,
                   PVOID pCreateParams) {

@@ -209,8 +209,6 @@ uint16_t helpTableId(PHELPTABLE table) {
   return static_cast<uint16_t>(low & 0xFFFF);
 }
 
-void windowDestroyed(HWND hwnd) { forgetFrame(hwnd); }
-
 // What a request for help on a window needs: the instance serving it, the associated frame
 // (where errors go) and the help table entry of the window.
 struct Request {
@@ -266,7 +264,7 @@ void registerHelpClasses(HAB hab) {
   help::registerHelpWindowClass(hab);
   static bool hooked = false;
   if (!hooked) {
-    core::addDestroyHook(help::windowDestroyed);
+    core::addDestroyHook(help::forgetFrame);
     hooked = true;
   }
 }
