@@ -1,5 +1,6 @@
 // window_pos.cpp: sizes, positions, z-order and visibility (WinSetWindowPos and friends),
-// the mapping of windows to screen cells, and keeping top-level windows on the desktop.
+// the mapping of windows to screen cells, keeping top-level windows on the desktop and fitting
+// them to a desktop of a new size.
 #include <algorithm>
 
 #include "pm/core/core_state.h"
