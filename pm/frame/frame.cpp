@@ -290,8 +290,8 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_MOUSEMOVE:
     case WM_BUTTON1UP:
-      if (trackingMouseMessage(hwnd, hwnd, msg, mp1)) return MRFROMLONG(TRUE);
-      if (msg == WM_BUTTON1UP) return MRFROMLONG(TRUE);
+      // A release is taken whether or not it ends a drag.
+      if (trackingMouseMessage(hwnd, hwnd, msg, mp1) || msg == WM_BUTTON1UP) return MRFROMLONG(TRUE);
       break;
     case WM_COMMAND:
     case WM_HELP:
