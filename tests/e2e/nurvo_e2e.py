@@ -16,7 +16,9 @@ import sys
 import tempfile
 import time
 
-DEADLINE = 15.0  # seconds to wait for any one screen
+# Seconds to wait for any one screen: generous, for a loaded machine and a sanitizer build; a
+# case that passes waits only until the screen it expects is there.
+DEADLINE = 30.0
 TITLE = "Nurvo - (C) 2026 Nurvo Developers"
 
 # The profile record of a first start closed at once: seven zero values (44 bytes), then
@@ -66,25 +68,33 @@ class Terminal:
         return self.tmux("capture-pane", "-p", "-t", "0")
 
     def keys(self, *keys):
+        """Sends keys in order. The program reads them in order however fast they come, with
+        one exception: an Esc is told from Alt+key by the gap after it, so a key sent after an
+        Esc must wait until the screen shows the Esc was taken."""
         for key in keys:
             self.tmux("send-keys", "-t", "0", key)
-            time.sleep(0.15)
 
     def type(self, text):
         self.tmux("send-keys", "-t", "0", "-l", text)
-        time.sleep(0.15)
 
-    def wait_for(self, text, absent=None, what=None):
-        """Waits until text is on the screen (and absent, if given, is not)."""
+    def wait_for(self, text, absent=None, what=None, never=None):
+        """Waits until text (one text or several) is on the screen and absent, if given, is not;
+        fails at once if never, if given, shows. A screen is polled until it is whole: the
+        terminal shows a repaint as it arrives, one row after another."""
+        wanted = (text,) if isinstance(text, str) else tuple(text)
         deadline = time.monotonic() + DEADLINE
         screen = ""
         while time.monotonic() < deadline:
             screen = self.screen()
-            if text in screen and (absent is None or absent not in screen):
+            if never is not None and never in screen:
+                raise Failure(f"{never!r} on the screen:\n{screen}")
+            if all(t in screen for t in wanted) and (absent is None or absent not in screen):
                 return screen
-            time.sleep(0.1)
-        raise Failure(f"expected {what or repr(text)} on the screen"
+            time.sleep(0.05)
+        missing = [t for t in wanted if t not in screen]
+        raise Failure(f"expected {what or ', '.join(map(repr, wanted))} on the screen"
                       + (f" without {absent!r}" if absent else "")
+                      + (f" (missing {', '.join(map(repr, missing))})" if missing else "")
                       + f"; the screen was:\n{screen}")
 
     def wait_exit(self):
@@ -130,12 +140,6 @@ def profile_bytes(workdir):
         return f.read()
 
 
-def expect_shown(screen, texts, where):
-    for text in texts:
-        if text not in screen:
-            raise Failure(f"{text!r} missing in {where}:\n{screen}")
-
-
 def expect_equal(expected, seen, what):
     if expected != seen:
         raise Failure(f"{what}: expected {expected!r}, saw {seen!r}")
@@ -144,7 +148,15 @@ def expect_equal(expected, seen, what):
 def start_to_main_window(term):
     term.wait_for("About Nurvo", absent=TITLE, what="the About box before the main window")
     term.keys("Enter")
-    term.wait_for(TITLE, absent="About Nurvo", what="the main window after the About box")
+    return term.wait_for((TITLE, "Entry", "Display", "Exit", "F1=Help"), absent="About Nurvo",
+                         what="the main window and its action bar after the About box")
+
+
+def choose(term, menu_key, item, key):
+    """Opens a menu of the action bar and picks one of its items by its mnemonic."""
+    term.keys(menu_key)
+    term.wait_for(item, what=f"the menu holding {item!r}")
+    term.keys(key)
 
 
 def exit_program(term):
@@ -154,8 +166,8 @@ def exit_program(term):
 
 
 def enter_wages(term, rate, hours):
-    term.keys("M-e", "w")
-    term.wait_for("Wage Entry")
+    choose(term, "M-e", "Wages...", "w")
+    term.wait_for(("Wage Entry", "Rate", "Hours"))
     term.type(rate)  # the rate's text is selected on opening: typing replaces it
     term.keys("Tab")
     term.type(hours)
@@ -168,15 +180,15 @@ def enter_wages(term, rate, hours):
 # ------------------------------------------------------------------------------------------
 
 def case_about_first(term, workdir, nurvo):
-    start_to_main_window(term)
-    expect_shown(term.screen(), ("Entry", "Display", "Exit", "F1=Help"), "the action bar")
+    start_to_main_window(term)  # the About box, then the main window with its action bar
     exit_program(term)
 
 
 def case_wage_entry_opens(term, workdir, nurvo):
     start_to_main_window(term)
-    term.keys("M-e", "w")
-    expect_shown(term.wait_for("Wage Entry"), ("Rate", "Hours", "25.00", "80.00"), "Wage Entry")
+    choose(term, "M-e", "Wages...", "w")
+    term.wait_for(("Wage Entry", "Rate", "Hours", "25.00", "80.00"),
+                  what="Wage Entry with its labels and the start values 25.00 and 80.00")
     term.keys("Escape")
     term.wait_for(TITLE, absent="Wage Entry")
     exit_program(term)
@@ -185,11 +197,11 @@ def case_wage_entry_opens(term, workdir, nurvo):
 def case_summary_of_entry(term, workdir, nurvo):
     start_to_main_window(term)
     enter_wages(term, "30", "40")
-    term.keys("M-d", "s")
-    term.wait_for("Earnings Summary")
+    choose(term, "M-d", "Earnings Summary", "s")
     # 30 an hour for 40 hours bills 1200.00; the texts are shown as typed.
-    screen = term.wait_for("1200.00", what="the billing 1200.00 of 30 an hour for 40 hours")
-    expect_shown(screen, (" 30 ", " 40 "), "the summary")
+    term.wait_for(("Employer Balance", "1200.00", " 30 ", " 40 "),
+                  what="the summary's billing 1200.00 of 30 an hour for 40 hours, the texts "
+                       "' 30 ' and ' 40 ' as typed")
     term.keys("Escape")
     term.wait_for(TITLE, absent="Earnings Summary")
     exit_program(term)
@@ -203,9 +215,8 @@ def case_first_start_closed_at_once(term, workdir, nurvo):
 
 def case_first_start_summary_close(term, workdir, nurvo):
     start_to_main_window(term)
-    term.keys("M-d", "s")
-    term.wait_for("Earnings Summary")
-    term.wait_for("1235.32", what="the default check 1235.32")
+    choose(term, "M-d", "Earnings Summary", "s")
+    term.wait_for(("Employer Balance", "1235.32"), what="the summary's default check 1235.32")
     term.keys("Enter")
     term.wait_for(TITLE, absent="Earnings Summary")
     exit_program(term)
@@ -220,9 +231,9 @@ def case_second_start_shows_saved_texts(term, workdir, nurvo):
     again = Terminal(nurvo, workdir, run=2)
     try:
         start_to_main_window(again)
-        again.keys("M-e", "w")
-        expect_shown(again.wait_for("Wage Entry"), ("30.00", "40.50"),
-                     "Wage Entry at the second start")
+        choose(again, "M-e", "Wages...", "w")
+        again.wait_for(("Wage Entry", "30.00", "40.50"),
+                       what="Wage Entry at the second start with the saved 30.00 and 40.50")
         again.keys("Escape")
         again.wait_for(TITLE, absent="Wage Entry")
         exit_program(again)
@@ -232,8 +243,8 @@ def case_second_start_shows_saved_texts(term, workdir, nurvo):
 
 def case_help_in_wage_entry(term, workdir, nurvo):
     start_to_main_window(term)
-    term.keys("M-e", "w")
-    term.wait_for("Wage Entry")
+    choose(term, "M-e", "Wages...", "w")
+    term.wait_for(("Wage Entry", "Rate"))
     term.keys("F1")
     term.wait_for("Nurvo Help Window", what="the help window")
     term.wait_for("Here you enter what you are paid", what="the Wage Entry panel (2100)")
@@ -257,14 +268,13 @@ def run_help_unreachable(nurvo, workdir):
         term.wait_for("Help Creation Error")
         term.keys("Enter")
         start_to_main_window(term)
-        term.keys("M-e", "w")
-        term.wait_for("Wage Entry")
-        term.keys("F1")
-        time.sleep(0.5)
-        if "Nurvo Help Window" in term.screen():
-            raise Failure("a help window without help:\n" + term.screen())
-        term.keys("Escape")
-        term.wait_for(TITLE, absent="Wage Entry")
+        choose(term, "M-e", "Wages...", "w")
+        term.wait_for(("Wage Entry", "Rate"))
+        # The Esc is read after the F1: once it has closed Wage Entry, the F1 was taken, and a
+        # help window it opened would have taken the Esc and left Wage Entry open.
+        term.keys("F1", "Escape")
+        term.wait_for(TITLE, absent="Wage Entry", never="Nurvo Help Window",
+                      what="Wage Entry closed by the Esc after F1, no help window")
         exit_program(term)
     finally:
         term.close()
@@ -284,8 +294,8 @@ def case_sighup_saves(term, workdir, nurvo):
 def case_sigterm_in_dialog(term, workdir, nurvo):
     # A terminate while a dialog is open closes the main window as its Close would.
     start_to_main_window(term)
-    term.keys("M-e", "p")
-    term.wait_for("Personal Entry")
+    choose(term, "M-e", "Personal", "p")
+    term.wait_for(("Personal Entry", "Pay Cycle"))
     os.kill(term.program_pid(), signal.SIGTERM)
     expect_equal(0, term.wait_exit(), "exit status after SIGTERM")
     term.expect_terminal_restored()
@@ -294,8 +304,8 @@ def case_sigterm_in_dialog(term, workdir, nurvo):
 
 def case_large_terminal(term, workdir, nurvo):
     start_to_main_window(term)
-    term.keys("M-d", "s")
-    term.wait_for("Earnings Summary")
+    choose(term, "M-d", "Earnings Summary", "s")
+    term.wait_for(("Earnings Summary", "Employer Balance", "1235.32"))
     term.keys("Escape")
     term.wait_for(TITLE, absent="Earnings Summary")
     exit_program(term)
@@ -303,16 +313,21 @@ def case_large_terminal(term, workdir, nurvo):
 
 def case_small_terminal(term, workdir, nurvo):
     # 40 x 12: the dialogs are larger than the screen and stick out on every side.
+    # The action bar shows the main window whole; each dialog is known by a part still on the
+    # screen.
+    bar = "Entry  Display  Exit"
     term.wait_for("Ok", what="the About box's OK")
     term.keys("Enter")
-    term.wait_for("Nurvo", absent="Ok")
+    term.wait_for(bar, absent="Ok")
     term.keys("M-d", "s")
-    time.sleep(0.5)
+    term.wait_for(("1235.32", "Salary"), absent=bar, what="the Earnings Summary over the window")
     term.keys("Escape")
+    term.wait_for(bar, absent="1235.32", what="the main window after Esc")
     term.keys("M-e", "p")
-    time.sleep(0.5)
+    term.wait_for(("Married/Joint", "Pay Cycle"), absent=bar,
+                  what="the Personal Entry over the window")
     term.keys("Escape")
-    time.sleep(0.3)
+    term.wait_for(bar, absent="Pay Cycle", what="the main window after Esc")
     exit_program(term)
 
 

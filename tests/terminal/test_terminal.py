@@ -7,7 +7,6 @@ import os
 import re
 import shutil
 import signal
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -42,35 +41,38 @@ exec sleep 600
 """
 
 
-class Pane:
-    """One tmux server of our own with the probe in its only pane."""
+# How long to wait for any one thing the probe or tmux does. Generous, for a loaded machine
+# and a sanitizer build: a test that passes waits only until what it expects is there.
+DEADLINE = 30.0
 
-    counter = 0
+
+class Pane:
+    """One tmux server of our own, its socket in the pane's private folder, with the probe in its
+    only pane."""
 
     def __init__(self, test, locale="C.UTF-8", run='"$PROBE" "$dir/events"', size=(80, 24)):
-        Pane.counter += 1
         self.test = test
         self.dir = tempfile.mkdtemp(prefix="nurvo-term-")
-        self.socket = "nurvo-term-%d-%d" % (os.getpid(), Pane.counter)
+        self.socket = os.path.join(self.dir, "tmux.sock")
         script = os.path.join(self.dir, "wrapper.sh")
         with open(script, "w") as f:
             f.write(WRAPPER.replace("{run}", run))
         env = dict(os.environ, LC_ALL="C.UTF-8", PROBE=PROBE)
         env.pop("TMUX", None)
         self.env = env
+        test.addCleanup(self.close)
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]),
                   "-e", "LC_ALL=" + locale, "-e", "LANG=" + locale, "-e", "PROBE=" + PROBE,
                   "bash", script, self.dir)
-        test.addCleanup(self.close)
 
     def tmux(self, *args):
-        result = subprocess.run(["tmux", "-L", self.socket] + list(args), env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
+        result = subprocess.run(["tmux", "-S", self.socket] + list(args), env=self.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE)
         return result.stdout.decode("utf-8", "replace")
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE)
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def path(self, name):
@@ -90,9 +92,11 @@ class Pane:
         return self.tmux("display", "-p", FLAGS).strip()
 
     def events(self):
-        return (self.read("events") or "").splitlines()
+        """The event lines written so far; a line still being written is not one yet."""
+        text = self.read("events") or ""
+        return text[:text.rfind("\n") + 1].splitlines()
 
-    def wait(self, check, expected, seen, timeout=5.0):
+    def wait(self, check, expected, seen, timeout=DEADLINE):
         """Polls check() until it is true; fails naming what was expected and what was seen."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
@@ -102,8 +106,14 @@ class Pane:
         self.test.fail("expected %s; saw %s" % (expected, seen()))
 
     def wait_ready(self):
-        self.wait(lambda: "READY" in self.screen() and len(self.events()) >= 1,
-                  "the probe's screen", self.screen)
+        """Waits for the whole first screen: the terminal shows it row by row as it arrives, so
+        READY alone may come before the rows below it; the bottom right Z is written last."""
+        def drawn():
+            lines = self.screen().splitlines()
+            return (len(self.events()) >= 1 and len(lines) >= 5 and "READY" in lines[4]
+                    and lines[-1].endswith("Z"))
+        self.wait(drawn, "the probe's screen (READY, and Z in the bottom right cell)",
+                  self.screen)
 
     def pid(self):
         return int(self.events()[0].split()[1])
@@ -117,7 +127,8 @@ class Pane:
         return self.events()[count]
 
     def wait_exit(self):
-        self.wait(lambda: self.read("status") is not None, "the probe to exit",
+        # The wrapper's echo creates the file before it writes the number and its newline.
+        self.wait(lambda: (self.read("status") or "").endswith("\n"), "the probe to exit",
                   lambda: "still running; events: %s" % self.events()[-3:])
         return int(self.read("status"))
 
@@ -222,16 +233,31 @@ class TerminalTest(unittest.TestCase):
                 self.assertEqual(line, expected)
 
     def test_lone_escape_arrives_quickly(self):
-        # Curses waits a whole second by default to tell Esc from Alt+key.
+        # Curses waits a whole second by default to tell Esc from Alt+key. The time from
+        # send-keys to the event also holds starting tmux and being scheduled, which a loaded
+        # machine stretches; so the Esc's quickest round is set against a plain key's quickest
+        # round taken the same way: what is left is the wait for a following byte. A wait of a
+        # second shows in every round, however quiet.
         pane = Pane(self)
         pane.wait_ready()
-        delays = []
-        for _ in range(5):
+
+        def round_trip(key, expected):
             start = time.monotonic()
-            line = pane.next_event(lambda: pane.tmux("send-keys", "Escape"), "Escape")
-            delays.append((time.monotonic() - start) * 1000)
-            self.assertEqual(line, key_line(VK["VK_ESC"]))
-        self.assertLess(statistics.median(delays), 100, "Esc delays in ms: %s" % delays)
+            line = pane.next_event(lambda: pane.tmux("send-keys", key), key)
+            self.assertEqual(line, expected)
+            return (time.monotonic() - start) * 1000
+
+        escapes, plain = [], []
+        for _ in range(12):
+            plain.append(round_trip("w", key_line(ch=ord("w"))))
+            escapes.append(round_trip("Escape", key_line(VK["VK_ESC"])))
+            if len(escapes) >= 3 and min(escapes) - min(plain) < 100:
+                break
+        self.assertLess(min(escapes) - min(plain), 100,
+                        "Esc's extra delay in ms (quickest Esc %.1f less quickest plain key %.1f); "
+                        "Esc rounds %s, plain rounds %s"
+                        % (min(escapes), min(plain), ["%.1f" % d for d in escapes],
+                           ["%.1f" % d for d in plain]))
 
     def test_mouse_buttons(self):
         # X10 reports: ESC [ M, 32 + button (0 left, 1 middle, 2 right, 3 release), 33 + x, 33 + y.
@@ -276,10 +302,19 @@ class TerminalTest(unittest.TestCase):
         for signals in ([signal.SIGTERM], [signal.SIGHUP], [signal.SIGTERM, signal.SIGTERM]):
             names = "+".join(s.name for s in signals)
             with self.subTest(signals=names):
-                pane = Pane(self)
-                pane.wait_ready()
-                for sent in signals:
-                    os.kill(pane.pid(), sent)
+                # A probe already gone before the second signal (a loaded machine can run the
+                # whole close between two kill calls) did not take both: try again.
+                for attempt in range(5):
+                    pane = Pane(self)
+                    pane.wait_ready()
+                    try:
+                        for sent in signals:
+                            os.kill(pane.pid(), sent)
+                        break
+                    except ProcessLookupError:
+                        pane.wait_exit()
+                else:
+                    self.fail("the probe ended before its second signal in every attempt")
                 self.assertEqual(pane.wait_exit(), 0)
                 self.assertEqual(pane.events()[1:], ["close", "ended"])
                 pane.assert_restored()
@@ -325,8 +360,9 @@ class TerminalTest(unittest.TestCase):
             with self.subTest(key=key):
                 pane = Pane(self)
                 pane.wait_ready()
-                self.assertEqual(pane.flags(),
-                                 "alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1")
+                # The modes may still be on their way behind the screen's last cell.
+                expected = "alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1"
+                pane.wait(lambda: pane.flags() == expected, expected, pane.flags)
                 pane.tmux("send-keys", key)
                 self.assertEqual(pane.wait_exit(), status)
                 pane.assert_restored()
