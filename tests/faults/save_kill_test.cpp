@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -53,25 +54,45 @@ TEST_F(SaveKilled, FileIsAlwaysTheOldOrTheNewRecord) {
   ASSERT_EQ(bytesB.size(), 52u);
   ASSERT_NE(bytesA, bytesB);
 
+  // A save's time here and now: its fsyncs take microseconds on a quiet machine and many
+  // milliseconds on a loaded one, so the kills are timed from the child's own progress.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 4; ++i) SaveProfile();
+  const auto saveMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now() - start).count() / 4;
+
   const unsigned seed = static_cast<unsigned>(
       std::chrono::steady_clock::now().time_since_epoch().count());
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+  // Each kill comes after 1 to 4 whole saves (the last one B or A), anywhere in the next.
+  std::uniform_int_distribution<int> savesBefore(1, 4);
+  std::uniform_int_distribution<long> delayMicroseconds(0, std::max<long>(1, saveMicroseconds));
   int seenA = 0, seenB = 0;
   const int rounds = 200;
   for (int round = 0; round < rounds; ++round) {
+    int saved[2];
+    ASSERT_EQ(pipe(saved), 0) << "pipe failed";
     pid_t child = fork();
     ASSERT_GE(child, 0) << "fork failed";
     if (child == 0) {
-      for (;;) {  // saves until killed
+      close(saved[0]);
+      for (;;) {  // saves until killed, one byte down the pipe after each
         profile = recordB();
         SaveProfile();
+        if (write(saved[1], "B", 1) != 1) _exit(1);
         profile = recordA();
         SaveProfile();
+        if (write(saved[1], "A", 1) != 1) _exit(1);
       }
+    }
+    close(saved[1]);
+    char done = 0;
+    for (int wanted = savesBefore(random); wanted > 0; --wanted) {
+      ASSERT_EQ(read(saved[0], &done, 1), 1) << "the saving child ended on its own";
     }
     usleep(static_cast<useconds_t>(delayMicroseconds(random)));
     kill(child, SIGKILL);
+    close(saved[0]);
     int status = 0;
     waitpid(child, &status, 0);
     std::vector<unsigned char> seen = readFile(SZ_PROFILEFILE);

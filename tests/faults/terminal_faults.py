@@ -29,7 +29,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
 from pty_session import PtySession, visible_text  # noqa: E402
 
-DEADLINE = 10.0
+# Generous, for a loaded machine and a sanitizer build: a case that passes waits only until
+# what it expects is there.
+DEADLINE = 30.0
 SKIP = 77
 TITLE = "Nurvo - (C)"
 ABOUT = "About Nurvo"
@@ -72,8 +74,11 @@ class Terminal:
                     "stty -g > stty.before\n"
                     f"{exports}{unsets}"
                     f"'{nurvo}' 2> stderr.txt\n"
-                    "echo $? > status.tmp && mv status.tmp status\n"
+                    "rc=$?\n"
+                    # The settings are taken before the status shows: a waiter that sees the
+                    # status reads them at once.
                     "stty -g > stty.after\n"
+                    "echo $rc > status.tmp && mv status.tmp status\n"
                     "exec sleep 600\n")
         os.chmod(script, 0o755)
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
@@ -336,6 +341,13 @@ def resize_case(nurvo, folder, dialog, check_placement):
                               f"{term.stderr()!r}")
         term.wait_for(marker, what=f"{dialog} on the screen again at 80 x 24")
         after = term.wait_stable(0.3)
+        if check_placement:
+            # A repaint held up on a loaded machine can look stable halfway: poll for the
+            # screen of before until the deadline, and fail with the last one seen.
+            deadline = time.monotonic() + DEADLINE
+            while after != before and time.monotonic() < deadline:
+                time.sleep(0.05)
+                after = term.screen()
         if check_placement and after != before:
             raise Failure(f"expected the screen with {dialog} open back as it was at 80 x 24 "
                           f"after the resizes {SIZES}.\nBefore:\n{before}\nAfter:\n{after}")
@@ -535,6 +547,8 @@ def hostile_help_case(nurvo, folder, library_source):
             pty_wait(session, "Version 1.0", "the About box")
             session.send(b"\r", 0.2, DEADLINE)
             session.send(b"\x1bOP", 0.3, 2.0)  # F1: the main window's help panel
+            if expect_shown:
+                session.wait_for_text("QZH1", DEADLINE)  # the panel may come late under load
             payloads = [b"\x9b[31mQZH1", b"\x90QZH2", b"\x9dQZH3", b"\x1b[31mQZJ"]
             expect_never_written(session, payloads, f"help library ({variant})")
             shown = visible_text(session.output)
