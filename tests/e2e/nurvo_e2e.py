@@ -122,8 +122,14 @@ class Terminal:
         raise Failure("cannot find the nurvo process")
 
     def expect_terminal_restored(self):
-        flags = self.tmux("display-message", "-p", "-t", "0",
-                          "#{alternate_on} #{cursor_flag} #{mouse_any_flag}").split()
+        # tmux parses the pane's last output in its own time, perhaps after the status shows.
+        deadline = time.monotonic() + DEADLINE
+        while True:
+            flags = self.tmux("display-message", "-p", "-t", "0",
+                              "#{alternate_on} #{cursor_flag} #{mouse_any_flag}").split()
+            if flags == ["0", "1", "0"] or time.monotonic() >= deadline:
+                break
+            time.sleep(0.05)
         if flags != ["0", "1", "0"]:
             raise Failure("terminal not given back (alternate screen, cursor shown, mouse "
                           f"reporting): expected 0 1 0, saw {' '.join(flags)}")

@@ -168,10 +168,17 @@ class Terminal:
         raise Failure("expected nurvo running under the pane's shell, found no child")
 
     def expect_terminal_restored(self):
-        flags = self.tmux("display-message", "-p", "-t", "0",
-                          "#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} "
-                          "#{keypad_flag} #{mouse_any_flag} #{origin_flag} #{wrap_flag}").split()
         fresh = ["0", "1", "0", "0", "0", "0", "0", "1"]
+        # tmux parses the pane's last output in its own time, perhaps after the status shows.
+        deadline = time.monotonic() + DEADLINE
+        while True:
+            flags = self.tmux("display-message", "-p", "-t", "0",
+                              "#{alternate_on} #{cursor_flag} #{insert_flag} "
+                              "#{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} "
+                              "#{origin_flag} #{wrap_flag}").split()
+            if flags == fresh or time.monotonic() >= deadline:
+                break
+            time.sleep(0.05)
         if flags != fresh:
             raise Failure("terminal not given back: expected alternate screen, cursor, insert, "
                           "keypad, mouse, origin and wrap modes as on a fresh pane "

@@ -132,8 +132,13 @@ class Pane:
                   lambda: "still running; events: %s" % self.events()[-3:])
         return int(self.read("status"))
 
+    def wait_flags(self, expected, what):
+        """tmux reads the pane's output in its own time: modes the probe sent just before it
+        ended or stopped may not be parsed yet when the wrapper's files show that it did."""
+        self.wait(lambda: self.flags() == expected, "%s: %s" % (what, expected), self.flags)
+
     def assert_restored(self):
-        self.test.assertEqual(self.flags(), RESTORED, "terminal state after the probe ended")
+        self.wait_flags(RESTORED, "terminal state after the probe ended")
         self.test.assertEqual(self.read("modes"), "same\n", "stty modes after the probe ended")
 
 
@@ -342,12 +347,13 @@ class TerminalTest(unittest.TestCase):
         pane.tmux("send-keys", "C-z")
         pane.wait(lambda: pane.read("stopped") is not None, "the probe stopped",
                   lambda: pane.events()[-3:])
-        self.assertEqual(pane.flags(), RESTORED, "terminal state while stopped")
+        pane.wait_flags(RESTORED, "terminal state while stopped")
         self.assertEqual(pane.read("modes-stopped"), "same\n", "stty modes while stopped")
         line = pane.next_event(lambda: open(pane.path("resume"), "w").close(), "fg")
         self.assertEqual(line, "redraw")
         pane.wait(lambda: "READY" in pane.screen(), "the screen back", pane.screen)
-        self.assertTrue(pane.flags().startswith("alternate=1"), pane.flags())
+        pane.wait(lambda: pane.flags().startswith("alternate=1"), "the alternate screen back",
+                  pane.flags)
         pane.tmux("send-keys", "q")
         self.assertEqual(pane.wait_exit(), 0)
         # One Redraw for the stop and the continue together.
@@ -361,8 +367,8 @@ class TerminalTest(unittest.TestCase):
                 pane = Pane(self)
                 pane.wait_ready()
                 # The modes may still be on their way behind the screen's last cell.
-                expected = "alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1"
-                pane.wait(lambda: pane.flags() == expected, expected, pane.flags)
+                pane.wait_flags("alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1",
+                                "terminal state while the probe runs")
                 pane.tmux("send-keys", key)
                 self.assertEqual(pane.wait_exit(), status)
                 pane.assert_restored()
