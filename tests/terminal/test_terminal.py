@@ -304,25 +304,33 @@ class TerminalTest(unittest.TestCase):
                           pane.screen)
 
     def test_close_signals_end_the_program_normally(self):
-        for signals in ([signal.SIGTERM], [signal.SIGHUP], [signal.SIGTERM, signal.SIGTERM]):
+        for signals in ([signal.SIGTERM], [signal.SIGHUP]):
             names = "+".join(s.name for s in signals)
             with self.subTest(signals=names):
-                # A probe already gone before the second signal (a loaded machine can run the
-                # whole close between two kill calls) did not take both: try again.
-                for attempt in range(5):
-                    pane = Pane(self)
-                    pane.wait_ready()
-                    try:
-                        for sent in signals:
-                            os.kill(pane.pid(), sent)
-                        break
-                    except ProcessLookupError:
-                        pane.wait_exit()
-                else:
-                    self.fail("the probe ended before its second signal in every attempt")
+                pane = Pane(self)
+                pane.wait_ready()
+                for sent in signals:
+                    os.kill(pane.pid(), sent)
                 self.assertEqual(pane.wait_exit(), 0)
                 self.assertEqual(pane.events()[1:], ["close", "ended"])
                 pane.assert_restored()
+
+    def test_second_terminate_while_closing_is_absorbed(self):
+        # The probe lingers after a close, as a program does while it saves: a second SIGTERM
+        # then adds nothing (one Close however many) and must not end it. Sent back to back
+        # instead, the second might land after the probe's shutdown has put the default
+        # action back (right once it has given the terminal back): a race the scheduler decides.
+        pane = Pane(self, run='"$PROBE" "$dir/events" --linger')
+        pane.wait_ready()
+        self.assertEqual(pane.next_event(lambda: os.kill(pane.pid(), signal.SIGTERM),
+                                         "SIGTERM"), "close")
+        os.kill(pane.pid(), signal.SIGTERM)
+        # Pending before the q can be read, the signal is taken before it.
+        self.assertEqual(pane.next_event(lambda: pane.tmux("send-keys", "q"), "q"),
+                         key_line(ch=ord("q")))
+        self.assertEqual(pane.wait_exit(), 0)
+        self.assertEqual(pane.events()[1:], ["close", key_line(ch=ord("q")), "ended"])
+        pane.assert_restored()
 
     def test_ctrl_c_closes_and_a_second_ends_at_once(self):
         pane = Pane(self, run='"$PROBE" "$dir/events" --linger')
