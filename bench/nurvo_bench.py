@@ -206,8 +206,9 @@ def main():
     def column(kind, key):
         return [r.get(key) for r in results.get(kind, [])]
 
+    load = ", ".join(f"{value:.1f}" for value in os.getloadavg())
     print(f"\nNurvo in an 80x24 pty, TERM=xterm-256color, LANG=C.UTF-8: median [range] of "
-          f"{arguments.runs} runs after a warm-up")
+          f"{arguments.runs} runs after a warm-up (load average {load})")
     header = f"{'':30} {'nurvo':>22}"
     if dialog:
         header += f" {'dialog --msgbox':>22} {'dialog --inputbox':>22} {'ours/msgbox':>12} {'ours/inputbox':>14}"
