@@ -32,14 +32,23 @@ void StoreEntry(char* pszProfileText, int cchKept, const char* achEntry)
   snprintf(pszProfileText, (size_t)cchKept + 1, "%s", achEntry);
 }
 
-BOOL CheckDecimalEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cchKept,
-                       PCSZ pszMessage, PCSZ pszCaption, char* achEntry, double* pdPending)
+// Read, then refuse or store: TRUE when the field passed and its text is the profile text.
+static BOOL TakeEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cchKept,
+                      PCSZ pszMessage, PCSZ pszCaption, char* achEntry)
 {
   if (!ReadEntry(hwndDlg, idField, achEntry)) {
     RefuseEntry(hwndDlg, idField, pszProfileText, pszMessage, pszCaption);
     return FALSE;
   }
   StoreEntry(pszProfileText, cchKept, achEntry);
+  return TRUE;
+}
+
+BOOL CheckDecimalEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cchKept,
+                       PCSZ pszMessage, PCSZ pszCaption, char* achEntry, double* pdPending)
+{
+  if (!TakeEntry(hwndDlg, idField, pszProfileText, cchKept, pszMessage, pszCaption, achEntry))
+    return FALSE;
   *pdPending = ConvertDecimal(pszProfileText);
   return TRUE;
 }
@@ -47,11 +56,8 @@ BOOL CheckDecimalEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cc
 BOOL CheckIntegerEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cchKept,
                        PCSZ pszMessage, PCSZ pszCaption, char* achEntry, SHORT* psPending)
 {
-  if (!ReadEntry(hwndDlg, idField, achEntry)) {
-    RefuseEntry(hwndDlg, idField, pszProfileText, pszMessage, pszCaption);
+  if (!TakeEntry(hwndDlg, idField, pszProfileText, cchKept, pszMessage, pszCaption, achEntry))
     return FALSE;
-  }
-  StoreEntry(pszProfileText, cchKept, achEntry);
   *psPending = ConvertInteger(pszProfileText);
   return TRUE;
 }
