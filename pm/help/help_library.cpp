@@ -17,8 +17,9 @@
 #include "pm/help/help_library.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace pm::help {
 
@@ -258,24 +259,27 @@ bool parseHelpLibrary(std::string_view bytes, HelpLibrary& library, std::string&
 }
 
 LoadResult loadHelpLibrary(const std::string& path, HelpLibrary& library, std::string& error) {
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::is_regular_file(status)) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     error = path + ": no such file";
     return LoadResult::Unreadable;
   }
-  std::ifstream in(path, std::ios::binary);
+  // stdio rather than a file stream: a stream's locale set-up costs the start-up time and
+  // memory of a program that otherwise needs none of it.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!in) {
     error = path + ": cannot be opened";
     return LoadResult::Unreadable;
   }
-  std::string bytes(kMaxLibraryBytes + 1, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) {
+  std::string bytes;
+  char chunk[8192];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0 && bytes.size() <= kMaxLibraryBytes)
+    bytes.append(chunk, got);
+  if (std::ferror(in.get())) {
     error = path + ": cannot be read";
     return LoadResult::Unreadable;
   }
-  bytes.resize(static_cast<size_t>(in.gcount()));
   if (bytes.size() > kMaxLibraryBytes) {
     error = path + ": larger than " + std::to_string(kMaxLibraryBytes) + " bytes";
     return LoadResult::Unreadable;

@@ -2,11 +2,13 @@
 // the instance window's messages (HM_DISPLAY_HELP, HM_EXT_HELP), and the help the platform
 // asks for: F1, BS_HELP buttons and "Extended Help...". Failures while help is in use reach
 // the associated frame's client as HM_ERROR.
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pm/core/painter.h"
 #include "pm/core/window_system.h"
@@ -171,10 +173,14 @@ bool isBareFileName(const char* name) {
 // The current directory, the executable's directory, then the installed data directory.
 std::vector<std::string> libraryCandidates(const std::string& name) {
   std::vector<std::string> candidates{name};
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) candidates.push_back((exe.parent_path() / name).string());
-  candidates.push_back((std::filesystem::path(PM_HELP_DATADIR) / name).string());
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    const std::string path(exe, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos) candidates.push_back(path.substr(0, slash + 1) + name);
+  }
+  candidates.push_back(std::string(PM_HELP_DATADIR) + "/" + name);
   return candidates;
 }
 
@@ -182,8 +188,8 @@ std::vector<std::string> libraryCandidates(const std::string& name) {
 ULONG openLibrary(const char* name, std::shared_ptr<const HelpLibrary>& library) {
   if (!isBareFileName(name)) return HMERR_NO_HELP_LIBRARY;
   for (const std::string& path : libraryCandidates(name)) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) continue;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) continue;
     auto loaded = std::make_shared<HelpLibrary>();
     std::string why;
     switch (loadHelpLibrary(path, *loaded, why)) {
