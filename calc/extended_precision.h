@@ -1,6 +1,6 @@
 // extended_precision.h: the arithmetic the figures are computed in. Intermediates are long
-// double, which must be the x87 format with a 64-bit significand: every figure is specified to
-// the last bit of binary64 after such intermediates, and another long double gives other bits.
+// double, which must be the x87 format with a 64-bit significand: every figure is fixed to the
+// last bit of binary64 after such intermediates, and another long double gives other bits.
 #pragma once
 
 #include <cmath>
