@@ -1,6 +1,5 @@
 // windows.cpp: window classes, creation and destruction, the window tree and its queries,
 // window words, the window text and WinDefWindowProc.
-#include <cctype>
 #include <cstring>
 
 #include "pm/core/core_state.h"
