@@ -23,7 +23,7 @@ struct DialogState {
 std::shared_ptr<DialogState> dialogState(HWND hwnd);
 
 // Builds a dialog from a template: the frame (hidden), its controls, WM_INITDLG and the first
-// focus. idOverride replaces the frame item's id when not 0 (message boxes).
+// focus.
 HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTEMPLATE& tpl,
                   PVOID pCreateParams);
 
