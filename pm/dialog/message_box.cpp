@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pm/core/units.h"
 #include "pm/core/window_system.h"
 #include "pm/dialog/dialog_state.h"
 #include "pm/dialog/message_box_log.h"
@@ -20,6 +21,12 @@ std::function<void(const headless::MessageBoxRecord&)>& listener() {
 
 constexpr USHORT kTextIdBase = 0x7F00;  // ids of the text lines and the icon
 constexpr int kButtonColumns = 10;
+
+// Cells as dialog units (4 to a column, 8 to a row), for the template built below.
+SHORT columnUnits(int columns) {
+  return static_cast<SHORT>(columns * (kCellWidth / kPixelsPerDialogUnitX));
+}
+SHORT rowUnits(int rows) { return static_cast<SHORT>(rows * (kCellHeight / kPixelsPerDialogUnitY)); }
 
 MRESULT EXPENTRY messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -90,7 +97,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   const std::string caption = pszCaption ? pszCaption : "";
   if (listener()) listener()({text, caption, idWindow, flStyle, hwndParent, hwndOwner});
 
-  // Layout in cells, turned into dialog units at 4 per column and 8 per row.
+  // Layout in cells, turned into the template's dialog units by columnUnits and rowUnits.
   const int columns = std::max(20, pm::core::desktopColumns());
   const size_t maxText = static_cast<size_t>(std::clamp(columns - 12, 10, 60));
   const std::vector<std::string> lines = wrap(text, maxText);
@@ -104,28 +111,29 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   const int rows = static_cast<int>(lines.size()) + 3;  // blank, text, blank, buttons
 
   std::vector<DLGTITEM> items;
-  items.push_back(DLGTITEM{WC_FRAME, static_cast<USHORT>(idWindow), 0, 0, static_cast<SHORT>(inside * 4),
-                           static_cast<SHORT>(rows * 8), WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER,
+  items.push_back(DLGTITEM{WC_FRAME, static_cast<USHORT>(idWindow), 0, 0, columnUnits(inside),
+                           rowUnits(rows), WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER,
                            caption.c_str(),
                            // A movable box has a system menu to move it by (and to close it).
                            static_cast<ULONG>(FCF_TITLEBAR | ((flStyle & MB_MOVEABLE) ? FCF_SYSMENU : 0))});
   const int textLeft = (inside - iconWidth - textWidth) / 2 + iconWidth;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int row = rows - 2 - static_cast<int>(i);
-    items.push_back(DLGTITEM{WC_STATIC, static_cast<USHORT>(kTextIdBase + i), static_cast<SHORT>(textLeft * 4),
-                             static_cast<SHORT>(row * 8), static_cast<SHORT>(std::max<int>(1, textWidth) * 4), 8,
+    items.push_back(DLGTITEM{WC_STATIC, static_cast<USHORT>(kTextIdBase + i), columnUnits(textLeft),
+                             rowUnits(row), columnUnits(std::max(1, textWidth)), rowUnits(1),
                              WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP, lines[i].c_str(), 0});
   }
   if (icon)
     items.push_back(DLGTITEM{WC_STATIC, static_cast<USHORT>(kTextIdBase + 0xFF),
-                             static_cast<SHORT>((textLeft - iconWidth) * 4), static_cast<SHORT>((rows - 2) * 8), 12, 8,
+                             columnUnits(textLeft - iconWidth), rowUnits(rows - 2), columnUnits(3), rowUnits(1),
                              WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP, icon, 0});
   const int buttonsLeft = (inside - buttonsWidth) / 2;
-  items.push_back(DLGTITEM{WC_BUTTON, MBID_OK, static_cast<SHORT>(buttonsLeft * 4), 0, kButtonColumns * 4, 8,
+  items.push_back(DLGTITEM{WC_BUTTON, MBID_OK, columnUnits(buttonsLeft), 0, columnUnits(kButtonColumns), rowUnits(1),
                            WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT, "OK", 0});
   if (hasCancel)
-    items.push_back(DLGTITEM{WC_BUTTON, MBID_CANCEL, static_cast<SHORT>((buttonsLeft + kButtonColumns + 2) * 4), 0,
-                             kButtonColumns * 4, 8, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "Cancel", 0});
+    items.push_back(DLGTITEM{WC_BUTTON, MBID_CANCEL, columnUnits(buttonsLeft + kButtonColumns + 2), 0,
+                             columnUnits(kButtonColumns), rowUnits(1), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "Cancel",
+                             0});
   const DLGTEMPLATE tpl{437, 1, 0xFFFF, items.data(), static_cast<ULONG>(items.size())};
 
   const HWND dlg = createDialog(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, messageBoxProc, tpl, nullptr);
