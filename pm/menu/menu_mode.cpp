@@ -15,9 +15,8 @@ namespace {
 
 struct MenuMode {
   bool active = false;
-  HWND root = 0;
   bool popup = false;
-  std::vector<HWND> levels;  // levels[0] is root; then each open submenu
+  std::vector<HWND> levels;  // levels[0] is the root menu; then each open submenu
   HWND owner = 0;            // gets WM_COMMAND, WM_SYSCOMMAND, WM_HELP, WM_INITMENU, WM_MENUEND
   HWND focusBefore = 0;
   bool keyboard = true;      // a pop-up without PU_KEYBOARD only closes by Esc
@@ -110,7 +109,6 @@ void openSubmenu(size_t level, int index, bool selectFirst) {
 void enter(HWND root, bool popup, HWND owner) {
   mode = MenuMode{};
   mode.active = true;
-  mode.root = root;
   mode.popup = popup;
   mode.owner = owner;
   mode.levels = {root};
@@ -189,7 +187,7 @@ int buttonOf(ULONG msg) {
 }  // namespace
 
 bool inMenuMode() { return mode.active; }
-HWND menuModeRoot() { return mode.active ? mode.root : 0; }
+HWND menuModeRoot() { return mode.active ? mode.levels[0] : 0; }
 
 void startMenuMode(HWND root, int item, bool openSubmenuToo) {
   if (mode.active) endMenuMode();
@@ -211,7 +209,7 @@ void endMenuMode() {
   if (!mode.active || mode.ending) return;
   mode.ending = true;
   closeLevelsAbove(1);
-  const HWND root = mode.root;
+  const HWND root = mode.levels[0];
   select(root, -1);
   if (mode.popup) WinShowWindow(root, FALSE);
   if (WinQueryCapture(HWND_DESKTOP) == root) WinSetCapture(HWND_DESKTOP, 0);
@@ -226,7 +224,7 @@ void endMenuMode() {
 }
 
 void menuModeFocusLost(HWND menu, HWND newFocus) {
-  if (!mode.active || mode.ending || menu != mode.root) return;
+  if (!mode.active || mode.ending || menu != mode.levels[0]) return;
   // Another window took the focus (a dialog, a click elsewhere): close without giving the
   // focus back.
   mode.focusBefore = newFocus;
@@ -305,8 +303,8 @@ void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
   int found = indexOfMnemonic(mode.levels[searchLevel], letter);
   if (found < 0 && (flags & KC_ALT)) {
     // Alt+letter in the system menu goes on to the frame's action bar.
-    const HWND actionBar = WinWindowFromID(WinQueryWindow(mode.root, QW_PARENT), FID_MENU);
-    if (actionBar && actionBar != mode.root && !mode.popup && indexOfMnemonic(actionBar, letter) >= 0) {
+    const HWND actionBar = WinWindowFromID(WinQueryWindow(mode.levels[0], QW_PARENT), FID_MENU);
+    if (actionBar && actionBar != mode.levels[0] && !mode.popup && indexOfMnemonic(actionBar, letter) >= 0) {
       startMenuMode(actionBar, -1, false);
       menuModeChar(flags, ch, vk);
       return;
