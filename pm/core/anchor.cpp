@@ -7,10 +7,6 @@
 
 using namespace pm::core;
 
-namespace pm::core {
-void forgetPainters();
-}
-
 namespace {
 pm::Backend* installedBackend = nullptr;
 }

@@ -104,6 +104,8 @@ DesktopCells desktopCellsOf(const Window* w);
 
 // Painting and input (paint.cpp, input.cpp).
 void composeAndPresent();
+// Drops the painter of every presentation space still open (WinTerminate).
+void forgetPainters();
 void handleInput(const InputEvent& event);
 // Focus and activation bookkeeping when a window goes away or is hidden (focus.cpp).
 void windowLeaving(Window* w);

@@ -229,11 +229,6 @@ void layoutFrame(HWND frame) {
 
 void forgetFrame(HWND hwnd) { frames().erase(hwnd); }
 
-// The frame controls of the creation flags; defined with the system menu (frame_minmax.cpp).
-void createFrameControls(HWND frame, const FRAMECDATA* data);
-// The frame's answer to WM_MINMAXFRAME: where a minimized, maximized or restored frame goes.
-void adjustMinMax(HWND frame, SWP& swp);
-
 MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: {

@@ -24,6 +24,10 @@ struct FrameState {
   bool maximizedBeforeMinimize = false;
 };
 
+// The window procedures of the frame and title bar classes (registered in register_frames.cpp).
+MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 // The state of a frame window; nullptr when hwnd is not a frame.
 FrameState* frameState(HWND hwnd);
 bool isFrameWindow(HWND hwnd);
@@ -38,6 +42,11 @@ void frameCells(HWND frame, LONG& columns, LONG& rows);
 // True when the frame is the active window.
 bool isActiveFrame(HWND frame);
 
+// The frame controls of the creation flags, made at WM_CREATE (frame_minmax.cpp, with the
+// system menu).
+void createFrameControls(HWND frame, const FRAMECDATA* data);
+// The frame's answer to WM_MINMAXFRAME: where a minimized, maximized or restored frame goes.
+void adjustMinMax(HWND frame, SWP& swp);
 // Minimize, maximize, restore (frame_minmax.cpp).
 void minimizeFrame(HWND frame);
 void maximizeFrame(HWND frame);

@@ -3,17 +3,10 @@
 #include "pm/core/painter.h"
 #include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
+#include "pm/menu/menu_internal.h"
 #include "pm/shell/shell.h"
 
 namespace pm {
-namespace frame {
-MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-}  // namespace frame
-namespace menu {
-MRESULT EXPENTRY menuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-void forgetMenu(HWND hwnd);
-}  // namespace menu
 
 namespace {
 // A subclassed frame (a dialog) need not pass WM_DESTROY on, so state goes with the window.

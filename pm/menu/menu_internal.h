@@ -22,6 +22,9 @@ struct MenuData {
   int selected = -1;  // the highlighted item, -1 for none
 };
 
+// The menu class's window procedure (registered in register_frames.cpp).
+MRESULT EXPENTRY menuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 // The data of a menu window; nullptr when hwnd is not one.
 MenuData* menuData(HWND menu);
 bool isHorizontal(HWND menu);
