@@ -7,7 +7,6 @@
 #include "res/resources.h"
 #include "shell/shell.h"
 
-#define COUNT_OF(a) ((ULONG)(sizeof(a) / sizeof((a)[0])))
 #define NO_FOCUS_ITEM 0xFFFF
 
 static const ULONG flDialogFrame = WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER;

@@ -2,8 +2,6 @@
 #include "res/resources.h"
 #include "shell/shell.h"
 
-#define COUNT_OF(a) ((ULONG)(sizeof(a) / sizeof((a)[0])))
-
 static const MTITEMTEMPLATE amtiEntry[] = {
   {MIS_TEXT, 0, IDM_WAGEENTRY, "~Wages...", nullptr},
   {MIS_TEXT, 0, IDM_PERSONAL, "~Personal", nullptr},

@@ -4,6 +4,9 @@
 
 #include "pm/pm.h"
 
+// The number of items of a template's array, as the templates' count fields take it.
+#define COUNT_OF(a) ((ULONG)(sizeof(a) / sizeof((a)[0])))
+
 extern const MENUTEMPLATE mtMainMenu;
 extern const DLGTEMPLATE dlgtAbout;
 extern const DLGTEMPLATE dlgtWageEntry;
