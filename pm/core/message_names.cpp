@@ -1,8 +1,6 @@
 // message_names.cpp: the table of message names and the optional message trace.
 #include "pm/core/message_names.h"
 
-#include <cinttypes>
-
 namespace {
 
 struct NamedMessage {
