@@ -14,16 +14,11 @@ BOOL ReadEntry(HWND hwndDlg, ULONG idField, char* achEntry)
   return achEntry[0] != '\0' && achEntry[0] != ' ';
 }
 
-void ShowEntryError(HWND hwndDlg, PCSZ pszMessage, PCSZ pszCaption)
-{
-  WinMessageBox(HWND_DESKTOP, hwndDlg, pszMessage, pszCaption,
-                WinQueryWindowUShort(hwndDlg, QWS_ID), MB_OK | MB_ERROR);
-}
-
 void RefuseEntry(HWND hwndDlg, ULONG idField, PCSZ pszProfileText, PCSZ pszMessage,
                  PCSZ pszCaption)
 {
-  ShowEntryError(hwndDlg, pszMessage, pszCaption);
+  WinMessageBox(HWND_DESKTOP, hwndDlg, pszMessage, pszCaption,
+                WinQueryWindowUShort(hwndDlg, QWS_ID), MB_OK | MB_ERROR);
   WinSetDlgItemText(hwndDlg, idField, pszProfileText);
 }
 

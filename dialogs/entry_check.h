@@ -12,10 +12,8 @@
 // empty and not beginning with a blank.
 BOOL ReadEntry(HWND hwndDlg, ULONG idField, char* achEntry);
 
-// The entry error box: owned by the dialog, with the dialog's id, OK and the error icon.
-void ShowEntryError(HWND hwndDlg, PCSZ pszMessage, PCSZ pszCaption);
-
-// A refused field: the entry error box, then the field shows its profile text again.
+// A refused field: the entry error box (owned by the dialog, with the dialog's id, OK and the
+// error icon), then the field shows its profile text again.
 void RefuseEntry(HWND hwndDlg, ULONG idField, PCSZ pszProfileText, PCSZ pszMessage,
                  PCSZ pszCaption);
 
