@@ -285,8 +285,7 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_MOUSEMOVE:
     case WM_BUTTON1UP:
-      // A release is taken whether or not it ends a drag.
-      if (trackingMouseMessage(hwnd, hwnd, msg, mp1) || msg == WM_BUTTON1UP) return MRFROMLONG(TRUE);
+      if (trackingMouseMessage(hwnd, hwnd, msg, mp1)) return MRFROMLONG(TRUE);
       break;
     case WM_COMMAND:
     case WM_HELP:

@@ -63,8 +63,8 @@ void startMouseTracking(HWND frame, HWND captureWindow, Tracking what, unsigned 
                         POINTL desktopPoint);
 void trackingMouseMove(HWND frame, POINTL desktopPoint);
 void endMouseTracking(HWND frame);
-// A mouse move or button-1 release reaching hwnd (the frame or its title bar) while the frame
-// is dragged; true when it was the drag's.
+// A mouse move or button-1 release reaching hwnd (the frame or its title bar): true when it
+// was the drag's, and for every button-1 release, which is taken whether or not it ends a drag.
 bool trackingMouseMessage(HWND frame, HWND hwnd, ULONG msg, MPARAM mp1);
 // A mouse message's point (mp1, in hwnd's coordinates) on the desktop.
 POINTL mouseDesktopPoint(HWND hwnd, MPARAM mp1);

@@ -139,8 +139,9 @@ POINTL mouseDesktopPoint(HWND hwnd, MPARAM mp1) {
 }
 
 bool trackingMouseMessage(HWND frame, HWND hwnd, ULONG msg, MPARAM mp1) {
+  if (msg != WM_MOUSEMOVE && msg != WM_BUTTON1UP) return false;
   FrameState* state = frameState(frame);
-  if (!state || !state->trackingByMouse || (msg != WM_MOUSEMOVE && msg != WM_BUTTON1UP)) return false;
+  if (!state || !state->trackingByMouse) return msg == WM_BUTTON1UP;  // a release is taken anyway
   trackingMouseMove(frame, mouseDesktopPoint(hwnd, mp1));
   if (msg == WM_BUTTON1UP) endMouseTracking(frame);
   return true;

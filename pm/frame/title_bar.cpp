@@ -58,8 +58,7 @@ MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
     }
     case WM_MOUSEMOVE:
     case WM_BUTTON1UP:
-      // A release is taken whether or not it ends a drag.
-      if (trackingMouseMessage(frame, hwnd, msg, mp1) || msg == WM_BUTTON1UP) return MRFROMLONG(TRUE);
+      if (trackingMouseMessage(frame, hwnd, msg, mp1)) return MRFROMLONG(TRUE);
       break;
     case WM_BUTTON1DBLCLK:
       if (FrameState* state = frameState(frame); state && (state->createFlags & FCF_MAXBUTTON)) {
