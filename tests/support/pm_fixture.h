@@ -28,6 +28,8 @@ class PmTest : public ::testing::Test {
 
   void TearDown() override {
     EXPECT_FALSE(driver_->starved()) << driver_->starvedWhere();
+    // A step the run never reached (a check among them) would otherwise pass unseen.
+    EXPECT_EQ(driver_->pendingSteps(), 0u) << "script steps the test never reached";
     if (hmq) WinDestroyMsgQueue(hmq);
     if (hab) WinTerminate(hab);
     driver_.reset();
