@@ -32,7 +32,7 @@ enum class Role : uint8_t {
   MenuHighlight,   // the highlighted menu item
   MenuDisabled,    // a disabled menu item
   Disabled,        // any disabled control
-  Shadow,          // the shadow of a menu or dialog
+  Shadow,          // the look of a shadow (cells under one keep their role, with kAttrDim)
   HelpText,        // the help window's text
   HelpLink,        // a link in the help window
   HelpLinkFocus,   // the selected link
@@ -43,6 +43,7 @@ enum class Role : uint8_t {
 enum : uint8_t {
   kAttrUnderline = 0x01,  // a mnemonic letter
   kAttrBold = 0x02,
+  kAttrDim = 0x04,  // drawn dimmed: under a shadow (the character kept), a disabled highlight
 };
 
 // One character cell. ch is a Unicode code point that is always printable (the painting

@@ -77,6 +77,12 @@ class CellPainter final : public pm::Painter {
   }
   void hline(int column, int row, int w, Role role) override { fill(column, row, w, 1, U'─', role, 0); }
   void vline(int column, int row, int h, Role role) override { fill(column, row, 1, h, U'│', role, 0); }
+  void shade(int column, int row, int w, int h) override {
+    pm::CellGrid& grid = state().grid;
+    for (int r = rect_.row + row; r < rect_.row + row + h; ++r)
+      for (int c = rect_.column + column; c < rect_.column + column + w; ++c)
+        if (clip_.contains(c, r) && grid.contains(c, r)) grid.at(c, r).flags |= pm::kAttrDim;
+  }
   void setCaret(int column, int row) override {
     const int c = rect_.column + column, r = rect_.row + row;
     Core& core = state();

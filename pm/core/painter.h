@@ -28,6 +28,8 @@ class Painter {
   virtual void box(int column, int row, int width, int height, Role role) = 0;
   virtual void hline(int column, int row, int width, Role role) = 0;
   virtual void vline(int column, int row, int height, Role role) = 0;
+  // A shadow: the cells keep what lies under them and are drawn dimmed (kAttrDim).
+  virtual void shade(int column, int row, int width, int height) = 0;
   // Where the text cursor shows while this window has the focus.
   virtual void setCaret(int column, int row) = 0;
 };

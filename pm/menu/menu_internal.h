@@ -28,8 +28,10 @@ MRESULT EXPENTRY menuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The data of a menu window; nullptr when hwnd is not one.
 MenuData* menuData(HWND menu);
 bool isHorizontal(HWND menu);
-// Whether an item can be highlighted (not a separator) and chosen (not disabled either).
+// Whether an item can be highlighted (not a separator); the pointer may rest on a disabled one.
 bool isSelectable(const MenuItem& item);
+// Whether the keyboard stops on it (an arrow, a letter, a menu opening): not disabled either.
+bool isKeyboardStop(const MenuItem& item);
 
 // Builds a menu window and its submenus from a template. Submenus are top-level windows,
 // hidden until opened, owned by the menu that holds them.
@@ -59,7 +61,7 @@ CellPoint cellOfMouse(HWND menu, MPARAM mp1);
 void forgetMenu(HWND menu);
 // The index of the item with this id (searching this menu only), -1 when none.
 int indexOfId(HWND menu, USHORT id);
-// The item whose mnemonic is letter (upper case), -1 when none.
+// The enabled item whose mnemonic is letter (upper case), -1 when none.
 int indexOfMnemonic(HWND menu, char letter);
 
 // Menu mode (menu_mode.cpp).

@@ -43,19 +43,28 @@ void select(HWND menu, int index) {
   }
 }
 
-// The next selectable item from index in direction step, wrapping; -1 when there is none.
+// The next enabled item from index in direction step, wrapping; -1 when there is none.
 int step(HWND menu, int index, int direction) {
   const auto& items = dataOf(menu).items;
   const int count = static_cast<int>(items.size());
   for (int n = 1; n <= count; ++n) {
     int candidate = ((index < 0 ? (direction > 0 ? -1 : 0) : index) + direction * n) % count;
     if (candidate < 0) candidate += count;
-    if (isSelectable(items[static_cast<size_t>(candidate)])) return candidate;
+    if (isKeyboardStop(items[static_cast<size_t>(candidate)])) return candidate;
   }
   return -1;
 }
 
-int firstSelectable(HWND menu) { return step(menu, -1, 1); }
+// Where a menu opens: its first enabled item, or, when every item is disabled, its first
+// item (shown disabled), so that the keyboard still shows where it is.
+int firstSelectable(HWND menu) {
+  const int enabled = step(menu, -1, 1);
+  if (enabled >= 0) return enabled;
+  const auto& items = dataOf(menu).items;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (isSelectable(items[i])) return static_cast<int>(i);
+  return -1;
+}
 
 void closeLevelsAbove(size_t keep) {
   while (mode.levels.size() > keep) {
@@ -153,7 +162,7 @@ void horizontalMove(int direction) {
   const bool wasOpen = mode.levels.size() > 1;
   closeLevelsAbove(1);
   const int next = step(bar, dataOf(bar).selected, direction);
-  select(bar, next);
+  if (next >= 0) select(bar, next);
   // Moving across the bar with a pull-down open opens the neighbour's.
   if (wasOpen && next >= 0) openSubmenu(0, next, true);
 }
@@ -271,7 +280,8 @@ void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
       if (isHorizontal(top)) {
         if (selected >= 0) openSubmenu(level, selected, true);
       } else {
-        select(top, step(top, selected, key == VK_DOWN ? 1 : -1));
+        const int next = step(top, selected, key == VK_DOWN ? 1 : -1);
+        if (next >= 0) select(top, next);
       }
       return;
     case VK_LEFT:

@@ -46,6 +46,12 @@ int boxWidth(const MenuData& data) {
   return inner + 2;
 }
 
+// The pointer may rest on a disabled item: it is highlighted, and dimmed so that it still
+// looks disabled.
+bool isDisabledHighlight(const MenuItem& item, bool highlighted) {
+  return highlighted && (item.attribute & MIA_DISABLED);
+}
+
 Role itemRole(const MenuItem& item, bool highlighted) {
   if (highlighted) return Role::MenuHighlight;
   if (item.attribute & MIA_DISABLED) return Role::MenuDisabled;
@@ -62,6 +68,8 @@ void paintHorizontal(Painter& painter, HWND menu, const MenuData& data) {
     const Role role = itemRole(item, static_cast<int>(i) == data.selected);
     painter.fill(spans[i].column, 0, spans[i].width, 1, U' ', role);
     painter.mnemonicText(spans[i].column + (titleButton ? 0 : 1), 0, labelOf(item), role);
+    if (isDisabledHighlight(item, static_cast<int>(i) == data.selected))
+      painter.shade(spans[i].column, 0, spans[i].width, 1);
   }
 }
 
@@ -87,10 +95,12 @@ void paintVertical(Painter& painter, const MenuData& data) {
     const int right = width - 2 - ((item.style & MIS_SUBMENU) ? 2 : 0);
     if (!keyName.empty()) painter.text(right - static_cast<int>(keyName.size()), row, keyName, role);
     if (item.style & MIS_SUBMENU) painter.put(width - 3, row, cp437ToUnicode(0x10), role);
+    if (isDisabledHighlight(item, static_cast<int>(i) == data.selected))
+      painter.shade(1, row, width - 2, 1);
   }
   // The shadow, one cell right and one below the box.
-  painter.fill(width, 1, 1, height, U' ', Role::Shadow);
-  painter.fill(1, height, width, 1, U' ', Role::Shadow);
+  painter.shade(width, 1, 1, height);
+  painter.shade(1, height, width, 1);
 }
 
 void paintMenu(HWND menu) {
@@ -190,16 +200,8 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(data->items[static_cast<size_t>(data->selected)].id);
     case MM_STARTMENUMODE: {
       // mp1: whether to open the highlighted item's submenu.
-      int first = data->selected;
-      if (first < 0) {
-        for (size_t i = 0; i < data->items.size(); ++i) {
-          if (isSelectable(data->items[i])) {
-            first = static_cast<int>(i);
-            break;
-          }
-        }
-      }
-      startMenuMode(hwnd, first, SHORT1FROMMP(mp1) != 0);
+      // No highlight yet: menu mode starts on the first enabled item.
+      startMenuMode(hwnd, data->selected, SHORT1FROMMP(mp1) != 0);
       return MRFROMLONG(TRUE);
     }
     case MM_ENDMENUMODE:
@@ -224,6 +226,9 @@ bool isHorizontal(HWND menu) {
 }
 
 bool isSelectable(const MenuItem& item) { return !(item.style & MIS_SEPARATOR); }
+bool isKeyboardStop(const MenuItem& item) {
+  return isSelectable(item) && !(item.attribute & MIA_DISABLED);
+}
 
 std::vector<ItemSpan> itemSpans(HWND menu) {
   std::vector<ItemSpan> spans;
@@ -315,7 +320,7 @@ int indexOfMnemonic(HWND menu, char letter) {
   const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   for (size_t i = 0; i < data->items.size(); ++i) {
     const MenuItem& item = data->items[i];
-    if (isSelectable(item) && mnemonicOf(labelOf(item)) == wanted) return static_cast<int>(i);
+    if (isKeyboardStop(item) && mnemonicOf(labelOf(item)) == wanted) return static_cast<int>(i);
   }
   return -1;
 }

@@ -79,6 +79,14 @@ CellStyle Palette::style(Role role, uint8_t flags) const {
   }
   if (flags & kAttrUnderline) result.attributes |= A_UNDERLINE;
   if (flags & kAttrBold) result.attributes |= A_BOLD;
+  // Under a shadow the character stays, in the shadow's colours and dimmed; a terminal with
+  // no dim attribute (curses drops what it cannot show) keeps the look it had.
+  if (flags & kAttrDim) {
+    const auto shadow = static_cast<size_t>(Role::Shadow);
+    if (colour_) result.pair = static_cast<short>(shadow + 1);
+    result.attributes = (colour_ ? kLooks[shadow].colourAttributes : result.attributes) |
+                        kLooks[shadow].monochromeAttributes;
+  }
   return result;
 }
 

@@ -28,10 +28,16 @@ TEST_F(ActionBar, F10ArrowsEnterAndEscChooseACommandThatReachesTheClient) {
         EXPECT_EQ(r, 3) << screenDump();
         EXPECT_EQ(c, 10) << screenDump();
       })
-      .key(VK_DOWN)
-      .key(VK_NEWLINE)  // ~Print is disabled: nothing is chosen
+      .key(VK_DOWN)  // ~Print is disabled: the highlight does not stop on it
       .then([&] {
-        EXPECT_TRUE(onRow(driver(), 3, "Open...")) << "choosing a disabled item closed the menu" << screenDump();
+        EXPECT_EQ(driver().grid().at(11, 3).role, pm::Role::MenuHighlight)
+            << "Down left ~Open... for the disabled ~Print" << screenDump();
+      })
+      .type("p")  // nor does its letter choose it: a beep, and the menu stays
+      .then([&] {
+        EXPECT_TRUE(onRow(driver(), 3, "Open...")) << "a disabled item's letter closed the menu" << screenDump();
+        EXPECT_EQ(driver().grid().at(11, 3).role, pm::Role::MenuHighlight) << screenDump();
+        EXPECT_NE(driver().grid().at(11, 4).role, pm::Role::MenuHighlight) << screenDump();
         EXPECT_EQ(driver().beeps(), 1);
       })
       .key(VK_ESC)  // closes the pull-down; the bar keeps menu mode
@@ -143,6 +149,92 @@ TEST_F(ActionBar, MouseOpensClosesAndChooses) {
     }
   }
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE) << "menu mode kept the mouse";
+}
+
+// The pointer may rest on a disabled item: it is highlighted and still looks disabled (dimmed);
+// Enter on it beeps and chooses nothing.
+TEST_F(ActionBar, DisabledItemUnderThePointerLooksDisabled) {
+  createMain();
+  driver()
+      .click(10, 1)  // ~Files
+      .mouse(pm::MouseAction::Move, 12, 4, 0)  // over ~Print
+      .then([&] {
+        ASSERT_TRUE(onRow(driver(), 4, "Print")) << screenDump();
+        for (int column = 10; column < 16; ++column) {
+          const pm::Cell& cell = driver().grid().at(column, 4);
+          EXPECT_EQ(cell.role, pm::Role::MenuHighlight) << "column " << column << screenDump();
+          EXPECT_TRUE(cell.flags & pm::kAttrDim) << "column " << column << " does not look disabled";
+        }
+        EXPECT_FALSE(driver().grid().at(11, 3).flags & pm::kAttrDim) << "~Open... is enabled";
+      })
+      .key(VK_NEWLINE)
+      .then([&] {
+        EXPECT_TRUE(onRow(driver(), 4, "Print")) << screenDump();
+        EXPECT_EQ(driver().beeps(), 1);
+      })
+      .key(VK_ESC)
+      .key(VK_ESC);
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_TRUE(commands(WM_COMMAND).empty()) << describe(received());
+}
+
+// A normal frame's Restore is disabled: its system menu opens on Move, the arrows pass over
+// Restore, and its letter beeps.
+TEST_F(ActionBar, SystemMenuOpensOnItsFirstEnabledItemAndSkipsDisabledOnes) {
+  createMain();
+  auto highlighted = [&](const char* text) {
+    int c = 0, r = 0;
+    cellOf(text, c, r, 1);
+    return r >= 0 && driver().grid().at(c, r).role == pm::Role::MenuHighlight;
+  };
+  driver()
+      .key(VK_SPACE, false, false, true)
+      .then([&] {
+        EXPECT_TRUE(highlighted("Move")) << screenDump();
+        EXPECT_FALSE(highlighted("Restore")) << screenDump();
+      })
+      .key(VK_UP)  // from Move up, past Restore, round to Close
+      .then([&] { EXPECT_TRUE(highlighted("Close")) << screenDump(); })
+      .key(VK_DOWN)  // and down from Close past Restore to Move
+      .then([&] { EXPECT_TRUE(highlighted("Move")) << screenDump(); })
+      .type("r")
+      .then([&] {
+        EXPECT_TRUE(highlighted("Move")) << "the letter of the disabled Restore moved the highlight" << screenDump();
+        EXPECT_EQ(driver().beeps(), 1);
+      })
+      .key(VK_ESC);
+  quitAfterScript();
+  runMessageLoop();
+  EXPECT_TRUE(commands(WM_SYSCOMMAND).empty()) << describe(received());
+}
+
+// A pull-down's shadow keeps the characters under it and dims them.
+TEST_F(ActionBar, ShadowKeepsWhatLiesUnderItDimmed) {
+  createMain();
+  pm::CellGrid before;
+  driver()
+      .then([&] { before = driver().grid(); })
+      .click(10, 1)  // ~Files: its pull-down reaches below the frame's bottom border
+      .then([&] {
+        const pm::CellGrid& after = driver().grid();
+        int dimmed = 0, dimmedCharacters = 0;
+        for (int r = 0; r < after.rows(); ++r)
+          for (int c = 0; c < after.columns(); ++c) {
+            const pm::Cell& cell = after.at(c, r);
+            if (!(cell.flags & pm::kAttrDim)) continue;
+            ++dimmed;
+            EXPECT_EQ(cell.ch, before.at(c, r).ch) << "the shadow replaced the character at " << c << ", " << r << screenDump();
+            EXPECT_EQ(cell.role, before.at(c, r).role) << "at " << c << ", " << r;
+            if (cell.ch != U' ') ++dimmedCharacters;
+          }
+        EXPECT_GT(dimmed, 4) << "no shadow" << screenDump();
+        EXPECT_GT(dimmedCharacters, 0) << "nothing but blanks lies under the shadow: a weak test" << screenDump();
+      })
+      .key(VK_ESC)
+      .key(VK_ESC);
+  quitAfterScript();
+  runMessageLoop();
 }
 
 using PopupMenu = FrameTest;
