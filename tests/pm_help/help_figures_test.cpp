@@ -1,7 +1,8 @@
 // The program's help text against the program's arithmetic: the worked example of the
 // Earnings Summary panel, the examples of the Personal Entry panel, the allowances and the
 // withholding table must be what the calculation gives and uses, so that help and program
-// never drift apart.
+// never drift apart. The same for what the keys panel and the entry panels say the keys and
+// the buttons do.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -112,6 +113,34 @@ TEST_F(HelpFigures, WithholdingTableIsTheBuiltInOne) {
                          << " " << expected[3] << " " << expected[4];
     }
   }
+}
+
+// Blanks and line breaks folded to single blanks, so that a sentence reads the same however
+// the source wraps it.
+std::string folded(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+TEST_F(HelpFigures, KeysPanelSaysWhatAltF4AndEscDo) {
+  const std::string keys = folded(panel(911));
+  // Alt+F4 is the system menu's Close: a dialog, which has no system menu, ignores it.
+  EXPECT_NE(keys.find("Alt+F4 close a window that has a system menu"), std::string::npos) << keys;
+  EXPECT_EQ(keys.find("Alt+F4 close the window;"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("Esc cancel a dialog"), std::string::npos) << keys;
+}
+
+TEST_F(HelpFigures, BothEntryPanelsSayWhatARefusedOkKeeps) {
+  const std::string sentence =
+      "When Ok refuses one field, a field it accepted keeps its new text, even if you then "
+      "choose Cancel, and the Earnings Summary uses it.";
+  for (uint16_t id : {2100, 2200})
+    EXPECT_NE(folded(panel(id)).find(sentence), std::string::npos) << "panel " << id << ":\n" << panel(id);
 }
 
 }  // namespace
