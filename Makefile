@@ -50,14 +50,15 @@ fuzz:
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # make bench: the micro-benchmarks (Google Benchmark, on the headless backend) and the pty
-# harness that measures $(BUILD)/nurvo against Debian's dialog, BENCH_RUNS runs after a warm-up.
+# harness that measures $(BUILD)/nurvo against Debian's dialog and whiptail and a plain ncurses
+# floor program, BENCH_RUNS interleaved runs after a warm-up.
 BENCH_BUILD ?= build-bench
 BENCH_RUNS  ?= 7
 
 .PHONY: bench
 bench: build
-	@NURVO_EXTRA_PACKAGES="libbenchmark-dev python3" tools/deps.sh
+	@NURVO_EXTRA_PACKAGES="libbenchmark-dev python3 dialog whiptail" tools/deps.sh
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DNURVO_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target nurvo_microbench
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target nurvo_microbench nurvo_floor_box
 	$(BENCH_BUILD)/bench/nurvo_microbench
-	python3 bench/nurvo_bench.py --runs $(BENCH_RUNS) $(BUILD)/nurvo
+	python3 bench/nurvo_bench.py --runs $(BENCH_RUNS) $(BUILD)/nurvo $(BENCH_BUILD)/bench/nurvo_floor_box

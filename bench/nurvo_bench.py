@@ -1,14 +1,23 @@
 #!/usr/bin/env python3
-"""nurvo_bench.py: measures build/nurvo in a pseudo-terminal against Debian's dialog.
+"""nurvo_bench.py: measures build/nurvo in a pseudo-terminal against Debian's dialog and whiptail
+and against a plain ncurses program that draws one box (nurvo_floor_box, the floor).
 
-Each run starts the program in an 80 x 24 pty (TERM=xterm-256color, LANG=C.UTF-8) in an empty
-folder of its own and records: the time from start to the About box fully drawn (its text has
-appeared and the output then stays quiet for QUIET seconds; the time is that of the last byte)
-and the bytes of that first frame; the bytes written for each character typed into the Wage Entry
-rate field; the time from Esc to the dialog gone (the last byte of the repaint Esc causes); and
-the peak resident memory (VmHWM) just before the program is told to exit. dialog --msgbox and
-dialog --inputbox are measured the same way in the same run. One warm-up round is discarded;
-medians and ranges of the rest are printed, with the ratios ours / theirs and the targets.
+Every program is started the same way, by posix_spawn straight from this harness in a pty of its
+own (TERM=xterm-256color, LANG=C.UTF-8), in a folder of its own that is kept from round to round
+(so Nurvo's NURVO.PFL holds the record it saves once the warm-up round has run). Each round runs
+every scenario once, in an order that rotates from round to round; the warm-up round is
+discarded and medians [ranges] of the rest are printed, each figure beside the best peer's, the
+ratio and the target.
+
+  first frame       spawn to the last byte of the first screen (its text has appeared and the
+                    output then stays quiet for QUIET seconds), and that frame's bytes
+  CPU start to exit user + system time of the whole run (wait4), About box, Enter, Exit
+  exit after key    the Exit key written to the process gone (its pidfd)
+  memory            Private_Dirty and Pss of /proc/PID/smaps_rollup, VmHWM, with a dialog open
+  CPU per key       /proc/PID/schedstat across typed characters, each followed by Backspace
+  menu burst        101 Down keys in one write: write calls (frames) and bytes
+  paste             5000 characters in one write into an input field, to the last byte
+  resize            80 x 24 to 300 x 100 with a dialog open: CPU until the screen is quiet
 """
 
 import argparse
@@ -22,15 +31,24 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pty_session import PtySession, visible_text  # noqa: E402
 
-QUIET = 0.15         # a frame is complete once nothing more comes for this long
-KEY_QUIET = 0.06     # the answer to one typed key is complete after this long
-TYPED = "123.45"     # typed into the rate field, one key at a time
-ALT = "\x1b"         # a terminal sends Alt+letter as ESC and the letter
+QUIET = 0.15          # a frame is complete once nothing more comes for this long
+KEY_QUIET = 0.03      # the answer to one typed key is complete after this long
+TYPED_PAIRS = 12      # a digit and a Backspace, this many times
+PASTE = "1" * 5000
+DOWNS = 101
+ALT = "\x1b"          # a terminal sends Alt+letter as ESC and the letter
+DOWN = "\x1bOB"       # the Down key in keypad mode (xterm's kcud1)
+BACKSPACE = "\x7f"
+SMALL = (80, 24)
+LARGE = (300, 100)
 
-# Texts that show each screen is there (one row each, so escape sequences never split them).
+ABOUT_TITLE = "About Nurvo"
+ABOUT_LINES = ["Nurvo", "Take-home pay for hourly work", "Version 1.0 - 21 December 2026",
+               "(C) 2026 Nurvo Developers", "All rights reserved.", "Contact: nurvo@example.org"]
 ABOUT_MARKER = "Version 1.0"
 WAGE_MARKER = "Wage Entry"
-MSGBOX_TEXT = "Nurvo benchmark: a message box of about the About box's size."
+SUMMARY_MARKER = "Withholding"
+MENU_MARKER = "Personal"
 INPUTBOX_TEXT = "Hourly rate:"
 
 
@@ -39,218 +57,351 @@ class BenchError(Exception):
 
 
 def environment(home):
-    return {
-        "TERM": "xterm-256color",
-        "LANG": "C.UTF-8",
-        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-        "HOME": home,
-    }
+    return {"TERM": "xterm-256color", "LANG": "C.UTF-8",
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home}
 
 
-def milliseconds(seconds):
+def ms(seconds):
     return seconds * 1000.0
 
 
-def first_frame(session, marker, what):
-    if not session.wait_for_text(marker, 10):
-        raise BenchError(f"{what}: expected {marker!r} on the screen within 10 s, saw "
-                         f"{visible_text(session.output)[-300:]!r}")
-    last = session.wait_quiet(QUIET, 10)
-    return milliseconds(last - session.start_time), len(session.output)
+class Run:
+    """One program in its pty, with the steps the scenarios share."""
+
+    def __init__(self, argv, folder, what, size=SMALL):
+        self.what = what
+        self.session = PtySession(argv, folder, environment(folder), *size)
+
+    def __enter__(self):
+        self.session.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.session.close()
+
+    def first_frame(self, marker):
+        s = self.session
+        if not s.wait_for_text(marker, 10):
+            raise BenchError(f"{self.what}: expected {marker!r} on the screen within 10 s, saw "
+                             f"{visible_text(s.output)[-300:]!r}")
+        last = s.wait_quiet(QUIET, 10)
+        return ms(last - s.start_time), len(s.output)
+
+    def key(self, data, marker=None, quiet=QUIET):
+        s = self.session
+        before, mark = len(s.chunks), len(s.output)
+        s.write(data)
+        if marker is not None and not s.wait_for_text(marker, 5, since=mark):
+            raise BenchError(f"{self.what}: expected {marker!r} after {data!r}, saw "
+                             f"{visible_text(s.output[mark:])[-300:]!r}")
+        if s.wait_quiet(quiet, 5, before) is None:
+            raise BenchError(f"{self.what}: {data!r} brought no answer within 5 s")
+
+    def cpu_per_key(self):
+        """CPU nanoseconds per typed key: a digit and a Backspace, TYPED_PAIRS times."""
+        s = self.session
+        start = s.cpu_ns()
+        for index in range(TYPED_PAIRS):
+            for data in (str(index % 10), BACKSPACE):
+                before = len(s.chunks)
+                s.write(data)
+                if s.wait_quiet(KEY_QUIET, 2, before) is None:
+                    raise BenchError(f"{self.what}: typing {data!r} brought nothing within 2 s")
+        return (s.cpu_ns() - start) / (2 * TYPED_PAIRS) / 1000.0  # microseconds
+
+    def paste(self):
+        s = self.session
+        before = len(s.chunks)
+        started = s.write_all(PASTE)
+        last = s.wait_quiet(QUIET, 20, before)
+        if last is None:
+            raise BenchError(f"{self.what}: the paste brought nothing within 20 s")
+        return ms(last - started)
+
+    def burst(self, data):
+        """(write calls, bytes) in answer to data written at once."""
+        s = self.session
+        calls, _ = s.io_counts()
+        before = len(s.chunks)
+        s.write(data)
+        if s.wait_quiet(QUIET, 10, before) is None:
+            raise BenchError(f"{self.what}: {len(data)} bytes at once brought nothing")
+        return s.io_counts()[0] - calls, s.bytes_since(before)
+
+    def resize_cpu(self, size):
+        s = self.session
+        start = s.cpu_ns()
+        before = len(s.chunks)
+        s.resize(*size)
+        if s.wait_quiet(QUIET, 10, before) is None:
+            raise BenchError(f"{self.what}: the resize to {size} brought no repaint")
+        return (s.cpu_ns() - start) / 1e6  # milliseconds
+
+    def exit_on(self, data):
+        """Writes the key that ends the program: ms from it to the process gone, CPU of the run."""
+        s = self.session
+        sent = s.write(data)
+        status = s.wait_exit(5)
+        if status is None or status < 0:
+            raise BenchError(f"{self.what}: expected it to end after {data!r}, status {status}")
+        return ms(s.process.exit_time - sent), ms(s.process.cpu_seconds())
 
 
-def settle(session, since_chunk, what):
-    if session.wait_quiet(QUIET, 5, since_chunk) is None:
-        raise BenchError(f"{what}: expected the screen to answer within 5 s, nothing came")
+# -- the scenarios: each returns {figure: value} ---------------------------------------------------
+
+def nurvo_start(nurvo, folder, size):
+    with Run([nurvo], folder, f"nurvo {size[0]}x{size[1]}", size) as run:
+        frame_ms, frame_bytes = run.first_frame(ABOUT_MARKER)
+        run.key("\r")
+        exit_ms, cpu_ms = run.exit_on(ALT + "x")
+    if not os.path.isfile(os.path.join(folder, "NURVO.PFL")):
+        raise BenchError("nurvo: expected NURVO.PFL after Exit")
+    return {"frame_ms": frame_ms, "frame_bytes": frame_bytes, "exit_ms": exit_ms, "cpu_ms": cpu_ms}
 
 
-def type_keys(session, text):
-    """Bytes written in answer to each typed character."""
-    counts = []
-    for character in text:
-        before = len(session.chunks)
-        session.write(character)
-        if session.wait_quiet(KEY_QUIET, 2, before) is None:
-            raise BenchError(f"typing {character!r}: the program wrote nothing within 2 s")
-        counts.append(session.bytes_since(before))
-    return counts
-
-
-def escape_time(session, what):
-    before = len(session.chunks)
-    sent = session.write("\x1b")
-    last = session.wait_quiet(QUIET, 5, before)
-    if last is None:
-        raise BenchError(f"{what}: Esc brought no repaint within 5 s")
-    return milliseconds(last - sent)
-
-
-def run_nurvo(executable):
-    with tempfile.TemporaryDirectory(prefix="nurvo-bench-") as folder:
-        session = PtySession([executable], folder, environment(folder))
-        with session:
-            frame_ms, frame_bytes = first_frame(session, ABOUT_MARKER, "nurvo About box")
-            before = len(session.chunks)
-            session.write("\r")  # OK of the About box
-            settle(session, before, "nurvo: Enter on the About box")
-            before = len(session.chunks)
-            mark = len(session.output)
-            session.write(ALT + "e")
-            settle(session, before, "nurvo: Alt+E")
-            session.write("w")
-            if not session.wait_for_text(WAGE_MARKER, 5, since=mark):
-                raise BenchError(f"nurvo: expected {WAGE_MARKER!r} after Alt+E, W, saw "
-                                 f"{visible_text(session.output[mark:])[-300:]!r}")
-            session.wait_quiet(QUIET, 5)
-            per_character = type_keys(session, TYPED)
-            escape_ms = escape_time(session, "nurvo Wage Entry")
-            peak_kb = session.vmhwm_kb()
-            session.write(ALT + "x")
-            status = session.wait_exit(5)
-            if status != 0:
-                raise BenchError(f"nurvo: expected exit status 0 after Alt+X, saw {status}")
-    return {"frame_ms": frame_ms, "frame_bytes": frame_bytes,
-            "per_char": statistics.median(per_character), "escape_ms": escape_ms,
-            "peak_kb": peak_kb}
-
-
-def run_dialog(kind):
-    with tempfile.TemporaryDirectory(prefix="nurvo-bench-") as folder:
-        if kind == "msgbox":
-            argv = ["dialog", "--msgbox", MSGBOX_TEXT, "8", "50"]
-            marker = MSGBOX_TEXT[:30]
-        else:
-            argv = ["dialog", "--inputbox", INPUTBOX_TEXT, "8", "40", ""]
-            marker = INPUTBOX_TEXT
-        session = PtySession(argv, folder, environment(folder))
-        with session:
-            frame_ms, frame_bytes = first_frame(session, marker, f"dialog --{kind}")
-            result = {"frame_ms": frame_ms, "frame_bytes": frame_bytes}
-            if kind == "inputbox":
-                result["per_char"] = statistics.median(type_keys(session, TYPED))
-            result["peak_kb"] = session.vmhwm_kb()
-            result["escape_ms"] = escape_time(session, f"dialog --{kind}")
-            session.wait_exit(5)
+def nurvo_typing(nurvo, folder, size):
+    with Run([nurvo], folder, f"nurvo Wage Entry {size[0]}x{size[1]}", size) as run:
+        run.first_frame(ABOUT_MARKER)
+        run.key("\r")
+        run.key(ALT + "e", MENU_MARKER)
+        run.key("w", WAGE_MARKER)
+        result = {"key_us": run.cpu_per_key()}
+        if size == SMALL:
+            result["paste_ms"] = run.paste()
+        run.key("\x1b")
+        run.exit_on(ALT + "x")
     return result
 
 
-def ensure_dialog():
-    """dialog's path, installing Debian's package when we may; None (with the reason) if not."""
-    found = shutil.which("dialog")
-    if found:
-        return found, None
-    if os.geteuid() == 0 and shutil.which("apt-get"):
-        print("bench: installing Debian's dialog for the comparison", flush=True)
-        quiet = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
-        environment_apt = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        if subprocess.call(["apt-get", "install", "-y", "-q", "dialog"], env=environment_apt,
-                           **quiet) != 0:
-            subprocess.call(["apt-get", "update", "-q"], env=environment_apt, **quiet)
-            subprocess.call(["apt-get", "install", "-y", "-q", "dialog"], env=environment_apt,
-                            **quiet)
-        found = shutil.which("dialog")
-        if found:
-            return found, None
-        return None, "apt-get could not install dialog"
-    return None, "dialog is not installed and installing it needs root (apt-get install dialog)"
+def nurvo_menu(nurvo, folder):
+    with Run([nurvo], folder, "nurvo Entry pull-down") as run:
+        run.first_frame(ABOUT_MARKER)
+        run.key("\r")
+        run.key(ALT + "e", MENU_MARKER)
+        writes, count = run.burst(DOWN * DOWNS)
+        run.key("\x1b")
+        run.key("\x1b")
+        run.exit_on(ALT + "x")
+    return {"menu_writes": writes, "menu_bytes": count}
 
 
-def summary(values):
+def nurvo_memory(nurvo, folder):
+    with Run([nurvo], folder, "nurvo Earnings Summary") as run:
+        run.first_frame(ABOUT_MARKER)
+        run.key("\r")
+        run.key(ALT + "d", "Earnings")
+        run.key("s", SUMMARY_MARKER)
+        memory = run.session.memory_kb()
+        run.key("\x1b")
+        run.exit_on(ALT + "x")
+    return memory
+
+
+def nurvo_resize(nurvo, folder):
+    with Run([nurvo], folder, "nurvo resize") as run:
+        run.first_frame(ABOUT_MARKER)
+        result = {"resize_ms": run.resize_cpu(LARGE)}
+        run.key("\r")
+        run.exit_on(ALT + "x")
+    return result
+
+
+def about_text():
+    return "\\n".join(ABOUT_LINES)  # both peers turn a written \n into a new line
+
+
+def peer_msgbox(program, folder, size):
+    argv = [program, "--title", ABOUT_TITLE, "--msgbox", about_text(), "12", "51"]
+    with Run(argv, folder, f"{program} --msgbox {size[0]}x{size[1]}", size) as run:
+        frame_ms, frame_bytes = run.first_frame(ABOUT_MARKER)
+        exit_ms, cpu_ms = run.exit_on("\r")
+    return {"frame_ms": frame_ms, "frame_bytes": frame_bytes, "exit_ms": exit_ms, "cpu_ms": cpu_ms}
+
+
+def peer_inputbox(program, folder):
+    argv = [program, "--inputbox", INPUTBOX_TEXT, "8", "40", ""]
+    with Run(argv, folder, f"{program} --inputbox") as run:
+        frame_ms, _ = run.first_frame(INPUTBOX_TEXT)
+        result = {"frame_ms": frame_ms}
+        result.update(run.session.memory_kb())
+        result["key_us"] = run.cpu_per_key()
+        result["paste_ms"] = run.paste()
+        run.exit_on("\x1b")
+    return result
+
+
+def peer_menu(program, folder):
+    argv = [program, "--menu", "Entry", "10", "40", "2", "1", "Wages...", "2", "Personal"]
+    with Run(argv, folder, f"{program} --menu") as run:
+        run.first_frame(MENU_MARKER)
+        writes, count = run.burst(DOWN * DOWNS)
+        run.exit_on("\x1b")
+    return {"menu_writes": writes, "menu_bytes": count}
+
+
+def floor_box(floor, folder, size):
+    with Run([floor], folder, f"floor {size[0]}x{size[1]}", size) as run:
+        frame_ms, frame_bytes = run.first_frame(ABOUT_MARKER)
+        result = {"frame_ms": frame_ms, "frame_bytes": frame_bytes}
+        if size == SMALL:
+            result["resize_ms"] = run.resize_cpu(LARGE)
+        exit_ms, cpu_ms = run.exit_on("\r")
+        result.update({"exit_ms": exit_ms, "cpu_ms": cpu_ms})
+    return result
+
+
+# -- the report --------------------------------------------------------------------------------------
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def shown(values, unit):
     values = [v for v in values if v is not None]
     if not values:
-        return None, None, None
-    return statistics.median(values), min(values), max(values)
-
-
-def show(values, unit_format):
-    median, low, high = summary(values)
-    if median is None:
         return "-"
-    return f"{unit_format.format(median)} [{unit_format.format(low)}-{unit_format.format(high)}]"
+    return (f"{unit.format(statistics.median(values))} "
+            f"[{unit.format(min(values))}-{unit.format(max(values))}]")
 
 
-def ratio(ours, theirs):
-    a, _, _ = summary(ours)
-    b, _, _ = summary(theirs)
-    if a is None or b is None or b == 0:
-        return None
-    return a / b
+def load_average():
+    return ", ".join(f"{value:.2f}" for value in os.getloadavg())
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("executable", help="the nurvo executable (build/nurvo)")
+    parser.add_argument("floor", help="the plain ncurses floor (build-bench/bench/nurvo_floor_box)")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "7")))
     arguments = parser.parse_args()
-    executable = os.path.abspath(arguments.executable)
-    if not os.access(executable, os.X_OK):
-        print(f"bench: {executable} is not an executable; build it first", file=sys.stderr)
-        return 2
+    nurvo = os.path.abspath(arguments.executable)
+    floor = os.path.abspath(arguments.floor)
+    for path in (nurvo, floor):
+        if not os.access(path, os.X_OK):
+            print(f"bench: {path} is not an executable; build it first", file=sys.stderr)
+            return 2
+    peers = [p for p in ("dialog", "whiptail") if shutil.which(p)]
+    missing = sorted({"dialog", "whiptail"} - set(peers))
+    if missing:
+        print(f"bench: {' and '.join(missing)} not installed (tools/deps.sh installs them with "
+              f"NURVO_EXTRA_PACKAGES=\"dialog whiptail\"); their comparisons are skipped",
+              file=sys.stderr)
 
-    dialog, why_not = ensure_dialog()
-    kinds = ["nurvo"] + (["msgbox", "inputbox"] if dialog else [])
-    runners = {"nurvo": lambda: run_nurvo(executable),
-               "msgbox": lambda: run_dialog("msgbox"),
-               "inputbox": lambda: run_dialog("inputbox")}
-    results = {kind: [] for kind in kinds}
-    try:
-        for round_number in range(arguments.runs + 1):  # round 0 is the warm-up
-            for kind in kinds:
-                result = runners[kind]()
-                if round_number > 0:
-                    results[kind].append(result)
-    except BenchError as error:
-        print(f"bench: {error}", file=sys.stderr)
-        return 1
+    scenarios = {  # name: (function, arguments before the folder, after it)
+        "nurvo 80x24": (nurvo_start, [nurvo], [SMALL]),
+        "nurvo 300x100": (nurvo_start, [nurvo], [LARGE]),
+        "nurvo typing 80x24": (nurvo_typing, [nurvo], [SMALL]),
+        "nurvo typing 300x100": (nurvo_typing, [nurvo], [LARGE]),
+        "nurvo menu": (nurvo_menu, [nurvo], []),
+        "nurvo memory": (nurvo_memory, [nurvo], []),
+        "nurvo resize": (nurvo_resize, [nurvo], []),
+        "floor 80x24": (floor_box, [floor], [SMALL]),
+        "floor 300x100": (floor_box, [floor], [LARGE]),
+    }
+    for peer in peers:
+        scenarios[f"{peer} msgbox 80x24"] = (peer_msgbox, [peer], [SMALL])
+        scenarios[f"{peer} msgbox 300x100"] = (peer_msgbox, [peer], [LARGE])
+        scenarios[f"{peer} inputbox"] = (peer_inputbox, [peer], [])
+        scenarios[f"{peer} menu"] = (peer_menu, [peer], [])
 
-    def column(kind, key):
-        return [r.get(key) for r in results.get(kind, [])]
+    load_before = load_average()
+    results = {name: [] for name in scenarios}
+    names = list(scenarios)
+    with tempfile.TemporaryDirectory(prefix="nurvo-bench-") as root:
+        folders = {}
+        for name in names:
+            folders[name] = os.path.join(root, name.replace(" ", "_"))
+            os.mkdir(folders[name])
+        try:
+            for round_number in range(arguments.runs + 1):  # round 0 is the warm-up
+                shift = round_number % len(names)
+                for name in names[shift:] + names[:shift]:
+                    function, before, after = scenarios[name]
+                    figures = function(*before, folders[name], *after)
+                    if round_number > 0:
+                        results[name].append(figures)
+        except BenchError as error:
+            print(f"bench: {error}", file=sys.stderr)
+            return 1
 
-    load = ", ".join(f"{value:.1f}" for value in os.getloadavg())
-    print(f"\nNurvo in an 80x24 pty, TERM=xterm-256color, LANG=C.UTF-8: median [range] of "
-          f"{arguments.runs} runs after a warm-up (load average {load})")
-    header = f"{'':30} {'nurvo':>22}"
-    if dialog:
-        header += f" {'dialog --msgbox':>22} {'dialog --inputbox':>22} {'ours/msgbox':>12} {'ours/inputbox':>14}"
-    print(header)
-    rows = [("first frame, ms", "frame_ms", "{:.1f}"),
-            ("first frame, bytes", "frame_bytes", "{:.0f}"),
-            ("bytes per typed character", "per_char", "{:.1f}"),
-            ("Esc to dialog gone, ms", "escape_ms", "{:.1f}"),
-            ("peak memory (VmHWM), kB", "peak_kb", "{:.0f}")]
-    for title, key, unit in rows:
-        line = f"{title:30} {show(column('nurvo', key), unit):>22}"
-        if dialog:
-            line += f" {show(column('msgbox', key), unit):>22} {show(column('inputbox', key), unit):>22}"
-            for kind, width in (("msgbox", 12), ("inputbox", 14)):
-                value = ratio(column("nurvo", key), column(kind, key))
-                line += f" {('-' if value is None else f'{value:.2f}'):>{width}}"
-        print(line)
-    if not dialog:
-        print(f"dialog skipped: {why_not}")
+    def column(name, key):
+        return [r.get(key) for r in results.get(name, [])]
 
-    print("\ntargets:")
+    print(f"\nNurvo against {', '.join(peers) or 'no peer'} and the plain ncurses floor, "
+          f"TERM=xterm-256color, LANG=C.UTF-8: median [range] of {arguments.runs} interleaved "
+          f"runs after a warm-up")
+    print(f"load average before: {load_before}; after: {load_average()}; {os.cpu_count()} CPUs")
     verdicts = []
 
-    def verdict(title, met, seen):
+    def figure(title, ours_name, key, peer_names, target, unit, peer_key=None, times=1.0):
+        """One row: ours, the best (smallest median) of the peers named, ratio, target."""
+        ours = column(ours_name, key)
+        candidates = [(median(column(p, peer_key or key)), p) for p in peer_names
+                      if p in results and median(column(p, peer_key or key)) is not None]
+        line = f"  {title:44} {shown(ours, unit):>24}"
+        if not candidates or median(ours) is None:
+            print(line + "   (no peer to compare)")
+            return
+        best_value, best_name = min(candidates)
+        ratio = median(ours) / best_value if best_value else float("inf")
+        met = ratio <= target
         verdicts.append(met)
-        print(f"  {'met   ' if met else 'MISSED'} {title}: {seen}")
+        print(f"{line}  {best_name + ' ' + unit.format(best_value):>30}  ratio {ratio:5.2f}  "
+              f"target <= {target:g}  {'met' if met else 'MISSED'}")
 
-    frame_ratio = ratio(column("nurvo", "frame_ms"), column("msgbox", "frame_ms"))
-    if frame_ratio is not None:
-        verdict("first frame no slower than dialog --msgbox (median ratio <= 1.0)",
-                frame_ratio <= 1.0, f"{frame_ratio:.2f}")
-    per_char, _, _ = summary(column("nurvo", "per_char"))
-    verdict("<= 16 bytes per typed character in the right-aligned rate field", per_char <= 16,
-            f"{per_char:.1f}")
-    escape, _, escape_high = summary(column("nurvo", "escape_ms"))
-    verdict("Esc closes a dialog within 30 ms", escape <= 30,
-            f"median {escape:.1f} ms, slowest {escape_high:.1f} ms")
-    if dialog:
-        theirs = [min(a, b) for a, b in zip(column("msgbox", "peak_kb"), column("inputbox", "peak_kb"))]
-        memory = ratio(column("nurvo", "peak_kb"), theirs)
-        verdict("peak memory no larger than dialog's (the smaller of its two runs)", memory <= 1.0,
-                f"ratio {memory:.2f}")
+    def plain(title, name, key, unit):
+        print(f"  {title:44} {shown(column(name, key), unit):>24}")
+
+    msgboxes = [f"{p} msgbox 80x24" for p in peers]
+    print("\nStart-up, output and memory:")
+    figure("first frame 80x24, ms", "nurvo 80x24", "frame_ms",
+           msgboxes + [f"{p} inputbox" for p in peers], 0.8, "{:.2f}")
+    figure("first frame 300x100, ms", "nurvo 300x100", "frame_ms",
+           [f"{p} msgbox 300x100" for p in peers], 1.0, "{:.2f}")
+    figure("first-frame bytes 80x24 (the About text)", "nurvo 80x24", "frame_bytes", msgboxes,
+           1.0, "{:.0f}")
+    figure("CPU start to exit, ms", "nurvo 80x24", "cpu_ms", msgboxes, 0.9, "{:.2f}")
+    figure("Private_Dirty, kB (Summary / inputbox open)", "nurvo memory", "Private_Dirty",
+           ["dialog inputbox"], 1.0, "{:.0f}")
+    for key in ("Pss", "VmHWM"):
+        plain(f"{key}, kB", "nurvo memory", key, "{:.0f}")
+        for peer in peers:
+            plain(f"  {peer} --inputbox {key}, kB", f"{peer} inputbox", key, "{:.0f}")
+    plain("  whiptail --inputbox Private_Dirty, kB", "whiptail inputbox", "Private_Dirty",
+          "{:.0f}")
+    figure("exit after the last key, ms (record saved)", "nurvo 80x24", "exit_ms", msgboxes,
+           2.0, "{:.2f}")
+
+    print("\nThe window system (painting by damage):")
+    figure("CPU per key 300x100 vs 80x24, us", "nurvo typing 300x100", "key_us",
+           ["nurvo typing 80x24"], 1.2, "{:.1f}")
+    figure("CPU per key 80x24 vs whiptail --inputbox, us", "nurvo typing 80x24", "key_us",
+           ["whiptail inputbox"], 1.0, "{:.1f}")
+    plain("  dialog --inputbox CPU per key, us", "dialog inputbox", "key_us", "{:.1f}")
+    writes = median(column("nurvo menu", "menu_writes"))
+    verdicts.append(writes is not None and writes <= 2)
+    print(f"  {'101 Down keys in one write: frames (writes)':44} "
+          f"{shown(column('nurvo menu', 'menu_writes'), '{:.0f}'):>24}  "
+          f"{'whiptail ' + shown(column('whiptail menu', 'menu_writes'), '{:.0f}'):>30}"
+          f"  target <= 2 frames  {'met' if verdicts[-1] else 'MISSED'}")
+    figure("101 Down keys in one write: bytes", "nurvo menu", "menu_bytes", ["whiptail menu"],
+           2.0, "{:.0f}")
+    plain("  dialog --menu bytes", "dialog menu", "menu_bytes", "{:.0f}")
+    figure("paste of 5000 characters, ms", "nurvo typing 80x24", "paste_ms",
+           [f"{p} inputbox" for p in peers], 0.3, "{:.1f}")
+    figure("resize to 300x100 with a dialog open, CPU ms", "nurvo resize", "resize_ms",
+           ["floor 80x24"], 2.0, "{:.2f}")
+
+    print("\nReference runs:")
+    for name in names:
+        if name.startswith("nurvo"):
+            continue
+        keys = sorted({k for r in results[name] for k in r})
+        print(f"  {name:22} " + "  ".join(f"{k} {shown(column(name, k), '{:.2f}')}" for k in keys))
+    missed = verdicts.count(False)
+    print(f"\n{len(verdicts) - missed} of {len(verdicts)} targets met"
+          + ("" if not missed else f", {missed} missed"))
     return 0
 
 

@@ -1,8 +1,10 @@
 """pty_session.py: runs one program in a pseudo-terminal of its own and records what it writes.
 
-A PtySession starts the program as the leader of a new session with the pty's slave as its
-controlling terminal, so it gets SIGWINCH on a resize and SIGHUP when the pty goes away, exactly
-as under a terminal emulator. Every chunk of output is kept with its arrival time; the waits
+A PtySession starts the program with posix_spawn as the leader of a new session that opens the
+pty's slave as its controlling terminal, so it gets SIGWINCH on a resize and SIGHUP when the pty
+goes away, exactly as under a terminal emulator; no Python code runs between the spawn and the
+program (no pre-exec hook), so every program starts the same, cheap way. Every chunk of output is
+kept with its arrival time, and the moment the process ends is caught through a pidfd; the waits
 poll with deadlines and never sleep longer than needed. Python standard library only.
 """
 
@@ -12,6 +14,7 @@ import re
 import select
 import signal
 import struct
+import shutil
 import subprocess
 import termios
 import time
@@ -38,6 +41,61 @@ def visible_text(data):
     return text.decode("utf-8", errors="replace")
 
 
+class SpawnedProcess:
+    """The spawned program, with the few calls of subprocess.Popen the harnesses use, a pidfd
+    that becomes readable the moment it ends, and its resource usage once reaped."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.pidfd = os.pidfd_open(pid)
+        self.returncode = None
+        self.rusage = None
+        self.exit_time = None  # when the pidfd said it ended (monotonic), if a wait saw it
+
+    def _reap(self, flags):
+        if self.returncode is not None:
+            return self.returncode
+        try:
+            pid, status, usage = os.wait4(self.pid, flags)
+        except ChildProcessError:
+            return self.returncode
+        if pid == 0:
+            return None
+        if self.exit_time is None:
+            self.exit_time = time.monotonic()
+        self.rusage = usage
+        self.returncode = os.waitstatus_to_exitcode(status)
+        return self.returncode
+
+    def poll(self):
+        return self._reap(os.WNOHANG)
+
+    def wait(self, timeout=None):
+        if timeout is not None:
+            ready, _, _ = select.select([self.pidfd], [], [], max(0.0, timeout))
+            if not ready and self.poll() is None:
+                raise subprocess.TimeoutExpired(str(self.pid), timeout)
+        return self._reap(0)
+
+    def send_signal(self, number):
+        if self.returncode is None:
+            os.kill(self.pid, number)
+
+    def kill(self):
+        self.send_signal(signal.SIGKILL)
+
+    def cpu_seconds(self):
+        """User and system time of the whole run, once it has ended."""
+        if self.rusage is None:
+            return None
+        return self.rusage.ru_utime + self.rusage.ru_stime
+
+    def release(self):
+        if self.pidfd is not None:
+            os.close(self.pidfd)
+            self.pidfd = None
+
+
 class PtySession:
     def __init__(self, argv, cwd, env, columns=80, rows=24):
         self.argv = list(argv)
@@ -53,23 +111,29 @@ class PtySession:
 
     # -- life cycle -------------------------------------------------------------------------
     def start(self):
-        master, slave = os.openpty()
+        master, slave = os.openpty()  # both close on exec
         set_window_size(slave, self.columns, self.rows)
         attributes = termios.tcgetattr(slave)
         attributes[3] |= termios.ECHO | termios.ICANON | termios.ISIG
         termios.tcsetattr(slave, termios.TCSANOW, attributes)
-        self.start_time = time.monotonic()
-        self.process = subprocess.Popen(
-            self.argv,
-            cwd=self.cwd,
-            env=self.env,
-            stdin=slave,
-            stdout=slave,
-            stderr=slave,
-            start_new_session=True,
-            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0),
-            close_fds=True,
-        )
+        # posix_spawn has no working folder of its own: the harness is single-threaded, so it
+        # changes its own for the moment of the spawn. setsid comes before the file actions,
+        # so the open of the slave makes it the new session's controlling terminal.
+        path = self.argv[0] if os.sep in self.argv[0] else shutil.which(self.argv[0])
+        if path is None:
+            raise FileNotFoundError(self.argv[0])
+        actions = [(os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
+                   (os.POSIX_SPAWN_DUP2, 0, 1),
+                   (os.POSIX_SPAWN_DUP2, 0, 2)]
+        here = os.getcwd()
+        os.chdir(self.cwd)
+        try:
+            self.start_time = time.monotonic()
+            pid = os.posix_spawn(path, self.argv, self.env, file_actions=actions, setsid=True,
+                                 setsigdef=(signal.SIGPIPE, signal.SIGXFSZ))
+        finally:
+            os.chdir(here)
+        self.process = SpawnedProcess(pid)
         os.close(slave)
         self.master = master
         os.set_blocking(master, False)
@@ -79,6 +143,8 @@ class PtySession:
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if self.process is not None:
+            self.process.release()
         if self.master is not None:
             os.close(self.master)
             self.master = None
@@ -200,18 +266,71 @@ class PtySession:
                     return int(line.split()[1])
         return None
 
+    def cpu_ns(self):
+        """CPU time the program has used so far, in nanoseconds (the scheduler's own count,
+        far finer than the clock ticks of /proc/<pid>/stat)."""
+        with open(f"/proc/{self.process.pid}/schedstat") as schedstat:
+            return int(schedstat.read().split()[0])
+
+    def io_counts(self):
+        """(write calls, bytes written) so far, from /proc/<pid>/io."""
+        counts = {}
+        with open(f"/proc/{self.process.pid}/io") as io:
+            for line in io:
+                name, value = line.split(":")
+                counts[name] = int(value)
+        return counts["syscw"], counts["wchar"]
+
+    def memory_kb(self):
+        """Private_Dirty and Pss of /proc/<pid>/smaps_rollup and VmHWM of its status, in kB."""
+        figures = {}
+        with open(f"/proc/{self.process.pid}/smaps_rollup") as rollup:
+            for line in rollup:
+                parts = line.split()
+                if parts and parts[0] in ("Private_Dirty:", "Pss:"):
+                    figures[parts[0][:-1]] = int(parts[1])
+        figures["VmHWM"] = self.vmhwm_kb()
+        return figures
+
+    def write_all(self, data):
+        """Writes data however large, reading the output meanwhile so that neither side
+        blocks; returns the moment the first byte went."""
+        if isinstance(data, str):
+            data = data.encode("utf-8")
+        started = time.monotonic()
+        view = memoryview(data)
+        while view:
+            _, writable, _ = select.select([], [self.master], [], 0.05)
+            if writable:
+                try:
+                    view = view[os.write(self.master, view):]
+                except BlockingIOError:
+                    pass
+            self._read_available(0)
+        return started
+
     def wait_exit(self, timeout):
         """The exit status (negative: the signal), or None while it still runs at the deadline.
-        Keeps reading so the program never blocks on a full pty."""
+        Keeps reading so the program never blocks on a full pty; the moment the process ended
+        is in process.exit_time."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+        while True:
             status = self.process.poll()
             if status is not None:
                 self.pump(0.02)
                 return status
-            if not self._read_available(0.02):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return None
+            watched = [self.process.pidfd] + ([self.master] if self.master is not None else [])
+            ready, _, _ = select.select(watched, [], [], min(remaining, 0.05))
+            if self.process.pidfd in ready:
+                self.process.exit_time = time.monotonic()
+                return self.process.wait()
+            if self.master in ready and not self._read_available(0):
+                # The pty closed: the program is ending; its pidfd says when.
                 try:
-                    return self.process.wait(max(0.0, deadline - time.monotonic()))
+                    self.process.wait(max(0.0, deadline - time.monotonic()))
                 except subprocess.TimeoutExpired:
                     return None
-        return self.process.poll()
+                return self.process.returncode
