@@ -119,7 +119,8 @@ class PtySession:
         # posix_spawn has no working folder of its own: the harness is single-threaded, so it
         # changes its own for the moment of the spawn. setsid comes before the file actions,
         # so the open of the slave makes it the new session's controlling terminal.
-        path = self.argv[0] if os.sep in self.argv[0] else shutil.which(self.argv[0])
+        path = (os.path.abspath(self.argv[0]) if os.sep in self.argv[0]
+                else shutil.which(self.argv[0]))
         if path is None:
             raise FileNotFoundError(self.argv[0])
         actions = [(os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
