@@ -1,11 +1,14 @@
 // save_kill_test.cpp: SaveProfile killed outright (SIGKILL) at random moments, over and over:
-// the profile file must always hold one whole record, the old one or the new one, 52 bytes.
+// the profile file must always hold one whole record, the old one or the new one, 52 bytes, and
+// the next save that completes leaves nothing else behind. Two saves racing each other leave
+// one of their records whole.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <random>
 
 #include "private_folder.h"
@@ -56,8 +59,12 @@ TEST_F(SaveKilled, FileIsAlwaysTheOldOrTheNewRecord) {
 
   // A save's time here and now: its fsyncs take microseconds on a quiet machine and many
   // milliseconds on a loaded one, so the kills are timed from the child's own progress.
+  // (Records that differ each time: a save of the record the file holds writes nothing.)
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 4; ++i) SaveProfile();
+  for (int i = 0; i < 4; ++i) {
+    profile = i % 2 ? recordA() : recordB();
+    SaveProfile();
+  }
   const auto saveMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
                                     std::chrono::steady_clock::now() - start).count() / 4;
 
@@ -104,6 +111,66 @@ TEST_F(SaveKilled, FileIsAlwaysTheOldOrTheNewRecord) {
   // Both outcomes show that the kills landed at different points of the loop of saves.
   EXPECT_GT(seenA, 0) << "every kill left record B (seed " << seed << ")";
   EXPECT_GT(seenB, 0) << "every kill left record A (seed " << seed << ")";
+
+  // Whatever the kills left beside it, one save that completes leaves the file alone.
+  const size_t strays = entries().size() - 1;
+  std::cout << "[          ] the kills left " << strays << " new files\n";
+  profile = recordB();
+  SaveProfile();
+  EXPECT_EQ(entries(), std::vector<std::string>{SZ_PROFILEFILE})
+      << "after " << rounds << " kills (" << strays << " new files left by them, seed " << seed
+      << "), expected one save to leave only " << SZ_PROFILEFILE;
+  EXPECT_EQ(readFile(SZ_PROFILEFILE), bytesB);
+}
+
+// Two processes saving different records at the same moment, a hundred times: the file is
+// always one of the two records whole, and no new file is left behind.
+TEST_F(SaveKilled, TwoSavesAtOnceLeaveOneWholeRecord) {
+  const PAYPROFILE records[2] = {recordA(), recordB()};
+  std::vector<unsigned char> bytes[2];
+  for (int i = 0; i < 2; ++i) {
+    profile = records[i];
+    SaveProfile();
+    bytes[i] = readFile(SZ_PROFILEFILE);
+  }
+  PAYPROFILE before = recordA();
+  before.dRate = 1.0;
+  int seen[2] = {0, 0};
+  for (int round = 0; round < 100; ++round) {
+    profile = before;  // the file holds neither record, so both saves must write
+    SaveProfile();
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = fork();
+      ASSERT_GE(children[i], 0) << "fork failed";
+      if (children[i] == 0) {
+        close(go[1]);
+        char start;
+        if (read(go[0], &start, 1) != 1) _exit(1);
+        profile = records[i];
+        SaveProfile();
+        _exit(0);
+      }
+    }
+    close(go[0]);
+    ASSERT_EQ(write(go[1], "GG", 2), 2);  // both go at once
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    }
+    const std::vector<unsigned char> file = readFile(SZ_PROFILEFILE);
+    ASSERT_TRUE(file == bytes[0] || file == bytes[1])
+        << "round " << round << ": expected one of the two records, saw " << file.size()
+        << " bytes: " << hex(file);
+    seen[file == bytes[0] ? 0 : 1] += 1;
+    ASSERT_EQ(entries(), std::vector<std::string>{SZ_PROFILEFILE}) << "round " << round;
+  }
+  std::cout << "[          ] record A last " << seen[0] << " times, record B " << seen[1]
+            << " times\n";
 }
 
 }  // namespace

@@ -316,17 +316,7 @@ TEST_F(ProfileFile, FailedSaveLeavesTheOldFileAsItWas) {
   }
 }
 
-TEST_F(ProfileFile, FolderThatTakesNoNewFileLeavesTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root creates files in a folder without write permission";
-  ASSERT_EQ(mkdir("locked", 0755), 0);
-  ASSERT_EQ(chdir("locked"), 0);
-  WriteFile(SZ_PROFILEFILE, abExampleRecord);
-  ASSERT_EQ(chmod(".", 0555), 0);
-  profile.dRate = 7.0;
-  SaveProfile();
-  EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
-  ASSERT_EQ(chmod(".", 0755), 0);
-}
+// The folder that takes no new file is saved into in place: tests/faults/save_fallback_test.cpp.
 
 TEST_F(ProfileFile, RemovedCurrentFolderSavesNothingAndGoesOn) {
   ASSERT_EQ(mkdir("gone", 0755), 0);
@@ -347,6 +337,79 @@ TEST_F(ProfileFile, SaveThroughALinkReplacesTheLinkedFile) {
   EXPECT_TRUE(fs::is_symlink(SZ_PROFILEFILE));
   EXPECT_EQ(ReadFile("shared/real.pfl"), abExampleRecord);
   EXPECT_EQ(fs::directory_iterator("shared")->path().filename(), "real.pfl");
+}
+
+// A save that finds the file already holding its record writes nothing: the same file, its
+// time untouched. A record that differs still replaces the file by a new one.
+TEST_F(ProfileFile, SaveOfTheRecordTheFileHoldsWritesNothing) {
+  profile = profileStart;
+  SaveProfile();
+  const struct timespec atimesOld[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, SZ_PROFILEFILE, atimesOld, 0), 0);
+  struct stat stBefore, stAfter;
+  ASSERT_EQ(stat(SZ_PROFILEFILE, &stBefore), 0);
+  SaveProfile();
+  ASSERT_EQ(stat(SZ_PROFILEFILE, &stAfter), 0);
+  EXPECT_EQ(stAfter.st_ino, stBefore.st_ino);
+  EXPECT_EQ(stAfter.st_mtim.tv_sec, 1000000000) << "the unchanged record was written again";
+  EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
+
+  // The same 52 bytes followed by more, or a record differing in its last byte: replaced.
+  const struct {
+    const char *pszCase;
+    Bytes abFile;
+  } aCases[] = {
+      {"the record and 8 bytes more", [] { Bytes ab = abExampleRecord; ab.resize(60, 1); return ab; }()},
+      {"the last byte differs", [] { Bytes ab = abExampleRecord; ab[51] = 1; return ab; }()},
+  };
+  for (const auto &c : aCases) {
+    SCOPED_TRACE(c.pszCase);
+    WriteFile(SZ_PROFILEFILE, c.abFile);
+    ASSERT_EQ(stat(SZ_PROFILEFILE, &stBefore), 0);
+    SaveProfile();
+    ASSERT_EQ(stat(SZ_PROFILEFILE, &stAfter), 0);
+    EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
+    EXPECT_NE(stAfter.st_ino, stBefore.st_ino) << "expected a new file renamed over the old one";
+  }
+}
+
+// New files that killed saves left beside NURVO.PFL go with the next save, also one that finds
+// nothing to write. A new file that a running save holds (its lock), and every name or file
+// that is not exactly such a new file, stay.
+TEST_F(ProfileFile, SaveRemovesTheNewFilesOfKilledSavesOnly) {
+  const char *apszAbandoned[] = {"NURVO.PFL.123.0.tmp", "NURVO.PFL.4294967295.99.tmp",
+                                 "NURVO.PFL.1.2.tmp"};
+  const char *apszKept[] = {"NURVO.PFL.1.2.tmp.bak", "NURVO.PFL.x.2.tmp", "NURVO.PFL.1.tmp",
+                            "NURVO.PFL..2.tmp", "other.1.2.tmp", "NURVO.PFL.1.2.TMP",
+                            "nurvo.pfl.1.2.tmp"};
+  for (const char *psz : apszAbandoned) WriteFile(psz, Bytes(20, 0));
+  for (const char *psz : apszKept) WriteFile(psz, Bytes(20, 0));
+  WriteFile("NURVO.PFL.9.9.tmp", Bytes(53, 0));  // longer than any record: not ours
+  ASSERT_EQ(mkdir("NURVO.PFL.8.8.tmp", 0755), 0);
+  ASSERT_EQ(symlink("NURVO.PFL.123.0.tmp", "NURVO.PFL.7.7.tmp"), 0);
+  // A save still running: its new file locked through an open file description of its own.
+  int fdHeld = open("NURVO.PFL.5.5.tmp", O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fdHeld, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fdHeld, F_OFD_SETLK, &lock), 0);
+
+  std::vector<std::string> asExpected(std::begin(apszKept), std::end(apszKept));
+  asExpected.insert(asExpected.end(), {SZ_PROFILEFILE, "NURVO.PFL.5.5.tmp", "NURVO.PFL.7.7.tmp",
+                                       "NURVO.PFL.8.8.tmp", "NURVO.PFL.9.9.tmp"});
+  std::sort(asExpected.begin(), asExpected.end());
+  profile = profileStart;
+  SaveProfile();
+  EXPECT_EQ(Entries(), asExpected);
+  EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
+
+  // Once the running save ends without renaming (killed), the next save, here one with
+  // nothing to write, takes its file away too.
+  close(fdHeld);
+  asExpected.erase(std::find(asExpected.begin(), asExpected.end(), "NURVO.PFL.5.5.tmp"));
+  SaveProfile();
+  EXPECT_EQ(Entries(), asExpected);
 }
 
 }  // namespace
