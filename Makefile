@@ -5,18 +5,22 @@ SAN_BUILD ?= build-san
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX    ?= /usr/local
 
-.PHONY: all deps build run test test-plain test-san install clean
+.PHONY: all deps configure build run test test-plain test-san install clean
 
 all: build
 
 deps:
 	@tools/deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and its help library: the tests are not built to start it.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target nurvo
 	$(BUILD)/nurvo
 
 test-plain: build
@@ -62,3 +66,17 @@ bench: build
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target nurvo_microbench nurvo_floor_box
 	$(BENCH_BUILD)/bench/nurvo_microbench
 	python3 bench/nurvo_bench.py --runs $(BENCH_RUNS) $(BUILD)/nurvo $(BENCH_BUILD)/bench/nurvo_floor_box
+
+# make deb: the Debian package, built by tools/build_deb.sh from a copy of the tree in
+# $(DEB_BUILD) (nurvo_<version>_<arch>.deb there) and checked by lintian. make test-package
+# installs it into this system with dpkg, runs it in tmux from an empty folder and removes it
+# again, so only root runs it (.ci/run does, after make test).
+DEB_BUILD ?= build-deb
+
+.PHONY: deb test-package
+deb:
+	@NURVO_EXTRA_PACKAGES="debhelper dpkg-dev lintian appstream desktop-file-utils" tools/deps.sh
+	tools/build_deb.sh $(DEB_BUILD) $(JOBS)
+
+test-package: deb
+	python3 tests/package/package_test.py $(DEB_BUILD)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the Debian package nurvo_<version>_<arch>.deb in OUT (build-deb/ unless told), from a
+# copy of the source tree made there, so the tree itself gets none of dpkg-buildpackage's
+# leavings; then lintian must find no error or warning in it, and the AppStream metadata and
+# desktop entry it installs must validate.
+#     tools/build_deb.sh [OUT [JOBS]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-build-deb}")
+jobs=${2:-$(nproc)}
+
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+source="$out/nurvo-$version"
+rm -rf "$out"
+mkdir -p "$source"
+
+# The files of the tree as they are now: in a git work tree its tracked files (edits included)
+# and new files it does not ignore; otherwise everything but build folders.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do
+      if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi   # not deleted
+    done |
+    tar --null --files-from=- -cf - | tar -xf - -C "$source"
+else
+  tar --exclude-vcs --exclude='./build*' --exclude=./NURVO.PFL -cf - . | tar -xf - -C "$source"
+fi
+
+(cd "$source" && dpkg-buildpackage --no-sign -J"$jobs")
+
+deb="$out/nurvo_${version}_${arch}.deb"
+changes="$out/nurvo_${version}_${arch}.changes"
+[ -f "$deb" ] || { echo "build_deb: $deb was not built" >&2; exit 1; }
+
+echo "Checking the package with lintian"
+lintian --fail-on error,warning --display-info "$changes"
+
+contents=$(mktemp -d)
+trap 'rm -rf "$contents"' EXIT
+dpkg-deb -x "$deb" "$contents"
+appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.metainfo.xml
+desktop-file-validate "$contents"/usr/share/applications/*.desktop
+echo "Built $deb"
