@@ -15,17 +15,19 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-line="apt-get install -y ${missing[*]}"
+# Other builds may hold apt's lock for a while: wait for it rather than fail.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+line="${apt[*]} install -y ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing: ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -q
   DEBIAN_FRONTEND=noninteractive $line
 elif command -v sudo >/dev/null 2>&1 && sudo -v 2>/dev/null; then
   echo "Installing with sudo: ${missing[*]}"
-  sudo DEBIAN_FRONTEND=noninteractive apt-get update -q
+  sudo DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -q
   sudo DEBIAN_FRONTEND=noninteractive $line
 else
   echo "Missing packages: ${missing[*]}" >&2
-  echo "Run: sudo apt-get update && sudo $line" >&2
+  echo "Run: sudo ${apt[*]} update && sudo $line" >&2
   exit 1
 fi

@@ -35,9 +35,10 @@ class Failure(Exception):
 
 
 class Terminal:
-    """One tmux server and session running nurvo in a directory of its own."""
+    """One tmux server and session running nurvo in a directory of its own (workdir, or cwd
+    where given: a folder that holds nothing of the test's own)."""
 
-    def __init__(self, nurvo, workdir, columns=80, rows=24, run=1):
+    def __init__(self, nurvo, workdir, columns=80, rows=24, run=1, cwd=None):
         self.workdir = workdir
         # A server of its own for each run: a server just killed may still hold its socket.
         self.socket = os.path.join(workdir, f"tmux{run}.sock")
@@ -55,7 +56,7 @@ class Terminal:
                     "exec sleep 600\n")
         os.chmod(env_file, 0o755)
         self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
-                  "-c", workdir, env_file)
+                  "-c", cwd or workdir, env_file)
 
     def tmux(self, *args, check=True):
         result = subprocess.run(["tmux", "-S", self.socket] + list(args),
