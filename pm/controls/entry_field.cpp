@@ -11,6 +11,8 @@ namespace pm::controls {
 namespace {
 
 constexpr size_t kDefaultTextLimit = 32;
+constexpr unsigned char kCutLeftMark = 0xAE;   // «, code page 437
+constexpr unsigned char kCutRightMark = 0xAF;  // »
 
 struct EntryField {
   std::string text;
@@ -99,6 +101,12 @@ void paint(HWND hwnd, EntryField& field) {
                     std::string_view(field.text).substr(index, 1),
                     selected ? Role::EntrySelection : role);
     }
+    // A text cut at either end says so, in the margin where there is one (no character is
+    // lost to the mark) or else in place of the outermost character shown: a number shown in
+    // part must never read as a whole, different number. Scrolling shows the rest.
+    if (field.first > 0) painter->put(0, row, cp437ToUnicode(kCutLeftMark), role, kAttrBold);
+    if (field.first + shown < field.text.size())
+      painter->put(columns - 1, row, cp437ToUnicode(kCutRightMark), role, kAttrBold);
     if (focused) {
       int column = layout.origin + static_cast<int>(field.caret) - static_cast<int>(field.first);
       painter->setCaret(std::clamp(column, 0, std::max(columns - 1, 0)), row);
@@ -212,6 +220,9 @@ void setText(HWND hwnd, EntryField& field, const char* text, size_t length) {
   // caller can size its buffer by the limit.
   field.text.assign(text, std::min(strnlen(text, length), field.limit));
   field.anchor = field.caret = field.text.size();
+  // A field that has the focus selects its new text, as when the focus reaches it, so that the
+  // next key replaces it (after a refused entry the dialog puts the last good text back).
+  if (hasFocus(hwnd)) field.anchor = 0;
   field.first = 0;
   refresh(hwnd, field);
   textChanged(hwnd, field);

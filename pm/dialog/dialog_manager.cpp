@@ -7,6 +7,7 @@
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
 #include "pm/dialog/dialog_internal.h"
+#include "pm/dialog/dialog_layout.h"
 #include "pm/dialog/dialog_state.h"
 #include "pm/dialog/modal_loop.h"
 #include "pm/help/help_manager.h"
@@ -90,10 +91,9 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
   const DLGTITEM& frameItem = tpl.items[0];
   // The template gives the inside of the dialog; the frame adds its border and title bar.
   const FrameInsets insets = frameInsets(frameItem.flStyle, frameItem.flCreateFlags);
-  const LONG insideColumns = cellEdgeX(dialogUnitsToPixelsX(frameItem.cx));
-  const LONG insideRows = cellEdgeY(dialogUnitsToPixelsY(frameItem.cy));
-  const LONG cx = (insideColumns + insets.left + insets.right) * kCellWidth;
-  const LONG cy = (insideRows + insets.bottom + insets.top) * kCellHeight;
+  const std::vector<ItemCells> layout = layoutDialogTemplate(tpl);
+  const LONG cx = (layout[0].right + insets.left + insets.right) * kCellWidth;
+  const LONG cy = (layout[0].top + insets.bottom + insets.top) * kCellHeight;
   FRAMECDATA fcd{sizeof(FRAMECDATA), frameItem.flCreateFlags, 0, frameItem.id};
   const HWND frame = WinCreateWindow(
       hwndParent ? hwndParent : HWND_DESKTOP, frameItem.pszClassName ? frameItem.pszClassName : WC_FRAME,
@@ -109,11 +109,11 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
   HWND previous = HWND_TOP;
   for (ULONG i = 1; i < tpl.cItems; ++i) {
     const DLGTITEM& item = tpl.items[i];
-    const RECTL at = dialogItemPixels(item);
+    const ItemCells& at = layout[i];
     const HWND control = WinCreateWindow(
-        frame, item.pszClassName, item.pszText, item.flStyle, insets.left * kCellWidth + at.xLeft,
-        insets.bottom * kCellHeight + at.yBottom, at.xRight - at.xLeft, at.yTop - at.yBottom,
-        frame, previous, item.id, nullptr, nullptr);
+        frame, item.pszClassName, item.pszText, item.flStyle, (insets.left + at.left) * kCellWidth,
+        (insets.bottom + at.bottom) * kCellHeight, (at.right - at.left) * kCellWidth,
+        (at.top - at.bottom) * kCellHeight, frame, previous, item.id, nullptr, nullptr);
     if (!control) {  // a class that does not exist fails the dialog, as in PM
       WinDestroyWindow(frame);
       return 0;

@@ -1,8 +1,11 @@
 // layout_test.cpp: every dialog template of the program mapped to character cells: no two
 // controls share a cell (group boxes around their members aside), every control lies inside
-// its dialog, and every text is on the screen whole when the dialog is open. Golden screens:
+// its dialog, rows the template spaces equally are equally spaced, group boxes keep a blank
+// column inside their lines, entry fields show what their width holds, and every text is on
+// the screen whole when the dialog is open. Golden screens:
 // each dialog as it opens at 80 x 24, compared with a file under golden/ (set
 // NURVO_UPDATE_GOLDEN=1 to write the files anew after a deliberate change).
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "dialogs/entry_dialogs.h"
 #include "pm/core/painter.h"
 #include "pm/core/units.h"
+#include "pm/dialog/dialog_layout.h"
 
 namespace {
 
@@ -27,10 +31,12 @@ struct CellRect {
   }
 };
 
-CellRect CellsOf(const DLGTITEM& item) {
-  const RECTL at = pm::dialogItemPixels(item);
-  return {pm::cellEdgeX(at.xLeft), pm::cellEdgeY(at.yBottom), pm::cellEdgeX(at.xRight),
-          pm::cellEdgeY(at.yTop)};
+// The cells of every item of a template, as the dialog manager places them.
+std::vector<CellRect> CellsOf(const DLGTEMPLATE& dlgt) {
+  std::vector<CellRect> cells;
+  for (const pm::dialog::ItemCells& c : pm::dialog::layoutDialogTemplate(dlgt))
+    cells.push_back({c.left, c.bottom, c.right, c.top});
+  return cells;
 }
 
 bool IsGroupBox(const DLGTITEM& item) { return pm::isGroupBoxItem(item); }
@@ -47,18 +53,17 @@ TEST(DialogLayout, ControlsOfEveryTemplateNeitherOverlapNorLeaveTheDialog) {
   ASSERT_EQ(dialogs.size(), 4u);
   for (const PMRESOURCE* r : dialogs) {
     const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
-    const DLGTITEM& frame = dlgt->items[0];
-    const CellRect inside = {0, 0, CellsOf(frame).right - CellsOf(frame).left,
-                             CellsOf(frame).top - CellsOf(frame).bottom};
+    const std::vector<CellRect> cells = CellsOf(*dlgt);
+    const CellRect inside = cells[0];
     for (ULONG i = 1; i < dlgt->cItems; i++) {
       const DLGTITEM& a = dlgt->items[i];
-      const CellRect ca = CellsOf(a);
+      const CellRect ca = cells[i];
       EXPECT_FALSE(ca.empty()) << "dialog " << r->id << " control " << a.id << " has no cell";
       EXPECT_TRUE(inside.contains(ca)) << "dialog " << r->id << " control " << a.id
                                        << " reaches past the dialog";
       for (ULONG j = i + 1; j < dlgt->cItems; j++) {
         const DLGTITEM& b = dlgt->items[j];
-        const CellRect cb = CellsOf(b);
+        const CellRect cb = cells[j];
         if (IsGroupBox(a) && ca.contains(cb)) continue;
         if (IsGroupBox(b) && cb.contains(ca)) continue;
         EXPECT_FALSE(ca.overlaps(cb))
@@ -69,23 +74,100 @@ TEST(DialogLayout, ControlsOfEveryTemplateNeitherOverlapNorLeaveTheDialog) {
   }
 }
 
-// A group box draws its lines on its outermost cells, so its members must keep clear of them.
+// A group box draws its lines on its outermost cells, so its members must keep clear of them,
+// with a blank column between them and each side line.
 TEST(DialogLayout, GroupBoxMembersStayInsideItsLines) {
   for (const PMRESOURCE* r : DialogResources()) {
     const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
+    const std::vector<CellRect> cells = CellsOf(*dlgt);
     for (ULONG i = 1; i < dlgt->cItems; i++) {
       if (!IsGroupBox(dlgt->items[i])) continue;
-      const CellRect box = CellsOf(dlgt->items[i]);
-      const CellRect inner = {box.left + 1, box.bottom + 1, box.right - 1, box.top - 1};
+      const CellRect box = cells[i];
+      const CellRect inner = {box.left + 2, box.bottom + 1, box.right - 2, box.top - 1};
       for (ULONG j = 1; j < dlgt->cItems; j++) {
-        const CellRect member = CellsOf(dlgt->items[j]);
+        const CellRect member = cells[j];
         if (j == i || !box.contains(member)) continue;
         EXPECT_TRUE(inner.contains(member))
             << "dialog " << r->id << ": control " << dlgt->items[j].id
-            << " lies on a line of group box " << dlgt->items[i].id;
+            << " lies on a line of group box " << dlgt->items[i].id << " or next to a side line";
       }
     }
   }
+}
+
+// The template's group box around an item, by its dialog units (0 when none).
+ULONG TemplateBoxOf(const DLGTEMPLATE& dlgt, ULONG i) {
+  ULONG best = 0;
+  for (ULONG j = 1; j < dlgt.cItems; j++) {
+    const DLGTITEM& box = dlgt.items[j];
+    const DLGTITEM& item = dlgt.items[i];
+    if (j == i || !IsGroupBox(box)) continue;
+    if (box.x <= item.x && box.y <= item.y && item.x + item.cx <= box.x + box.cx &&
+        item.y + item.cy <= box.y + box.cy && (best == 0 || box.cx * box.cy < dlgt.items[best].cx * dlgt.items[best].cy))
+      best = j;
+  }
+  return best;
+}
+
+// Within a group box, and among the controls outside every box, the controls of one template
+// row (centres less than half a cell row apart) share a screen row, and where the template
+// spaces three rows equally the screen does too.
+TEST(DialogLayout, RowsEquallySpacedInTheTemplateAreEquallySpacedOnScreen) {
+  for (const PMRESOURCE* r : DialogResources()) {
+    const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
+    const std::vector<CellRect> cells = CellsOf(*dlgt);
+    for (ULONG box = 0; box < dlgt->cItems; box++) {
+      if (box != 0 && !IsGroupBox(dlgt->items[box])) continue;
+      struct Row {
+        int centre;  // dialog units, twice over
+        LONG screen;
+        ULONG id;
+      };
+      std::vector<Row> rows;
+      for (ULONG i = 1; i < dlgt->cItems; i++) {
+        const DLGTITEM& item = dlgt->items[i];
+        if (IsGroupBox(item) || TemplateBoxOf(*dlgt, i) != box) continue;
+        rows.push_back({2 * item.y + item.cy, cells[i].top - 1, item.id});
+      }
+      std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.centre > b.centre; });
+      std::vector<Row> distinct;
+      for (const Row& row : rows) {
+        if (!distinct.empty() && distinct.back().centre - row.centre < 8) {
+          EXPECT_EQ(row.screen, distinct.back().screen)
+              << "dialog " << r->id << ": controls " << distinct.back().id << " and " << row.id
+              << " share a template row but not a screen row";
+          continue;
+        }
+        distinct.push_back(row);
+      }
+      for (size_t k = 0; k + 2 < distinct.size(); k++) {
+        const Row &a = distinct[k], &b = distinct[k + 1], &c = distinct[k + 2];
+        if (a.centre - b.centre != b.centre - c.centre) continue;
+        EXPECT_EQ(a.screen - b.screen, b.screen - c.screen)
+            << "dialog " << r->id << ": rows of controls " << a.id << ", " << b.id << ", " << c.id
+            << " are equally spaced in the template but on screen rows " << a.screen << ", "
+            << b.screen << ", " << c.screen;
+      }
+    }
+  }
+}
+
+// A field shows at least floor(width / 4) - 1 characters of its text, its width in dialog units.
+TEST(DialogLayout, EveryEntryFieldShowsTheCharactersItsWidthHolds) {
+  int fields = 0;
+  for (const PMRESOURCE* r : DialogResources()) {
+    const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
+    const std::vector<CellRect> cells = CellsOf(*dlgt);
+    for (ULONG i = 1; i < dlgt->cItems; i++) {
+      const DLGTITEM& item = dlgt->items[i];
+      if (std::string_view(item.pszClassName) != WC_ENTRYFIELD) continue;
+      fields++;
+      const LONG margins = (item.flStyle & ES_MARGIN) ? 2 : 0;
+      EXPECT_GE(cells[i].right - cells[i].left - margins, item.cx / 4 - 1)
+          << "dialog " << r->id << ": entry field " << item.id << " of " << item.cx << " units";
+    }
+  }
+  EXPECT_EQ(fields, 2 + 5 + 19);
 }
 
 TEST(DialogLayout, EveryLabelFitsItsControl) {
@@ -94,7 +176,7 @@ TEST(DialogLayout, EveryLabelFitsItsControl) {
     for (ULONG i = 1; i < dlgt->cItems; i++) {
       const DLGTITEM& item = dlgt->items[i];
       if (std::string_view(item.pszClassName) != WC_STATIC || !item.pszText) continue;
-      const CellRect cells = CellsOf(item);
+      const CellRect cells = CellsOf(*dlgt)[i];
       const int needed = pm::mnemonicTextWidth(item.pszText) + (IsGroupBox(item) ? 2 : 0);
       EXPECT_LE(needed, cells.right - cells.left)
           << "dialog " << r->id << ": \"" << item.pszText << "\" is wider than its control";

@@ -1,6 +1,7 @@
 // summary_dialog_test.cpp: the Earnings Summary dialog: the texts shown as typed, the sixteen
-// figures with two decimals in their fields, figures too long for the layout shown in full,
-// special values, and closing by OK, Enter and Esc without changing anything.
+// figures with two decimals in their fields, figures too long for the layout shown in full
+// (marked where the field cuts them, readable by scrolling), special values, and closing by
+// OK, Enter and Esc without changing anything.
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "calc/summary.h"
 #include "calc/summary_dialog.h"
 #include "dialog_test_support.h"
+#include "pm/core/utf8.h"
+#include "pm/core/window_system.h"
 
 namespace {
 
@@ -138,6 +141,65 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtremeCase{"25", "nan", "0.8176"},
                       ExtremeCase{"inf", "0", "0.8176"},
                       ExtremeCase{"25", "80", "-inf"}));
+
+// The cells of a field's text row on the screen, without the blanks at either end.
+std::string OnScreen(const pm::headless::Driver& driver, HWND hwndDlg, ULONG id) {
+  const pm::core::CellRect c = pm::core::windowCells(WinWindowFromID(hwndDlg, id));
+  std::string text;
+  for (int column = c.column; column < c.column + c.width; column++)
+    pm::appendUtf8(text, driver.grid().at(column, c.row + c.height / 2).ch);
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Texts of seven characters fit the 35-unit rate and hours fields whole.
+TEST_F(SummaryDialogTest, RateAndHoursOfSevenCharactersShowWhole) {
+  for (const char* hours : {"86.6667", "1000000"}) {
+    std::strcpy(szRate, "12.3456");
+    std::strcpy(szHours, hours);
+    driver.then([&] {
+      EXPECT_EQ(OnScreen(driver, ActiveWindow(), IDE_SUMMARY_RATE), "12.3456") << driver.screen();
+      EXPECT_EQ(OnScreen(driver, ActiveWindow(), IDE_SUMMARY_HOURS), hours) << driver.screen();
+    }).key(VK_ESC);
+    RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY);
+  }
+}
+
+// A figure longer than its field shows its start and a mark where it is cut, never a shorter
+// number; the field takes the focus and scrolls, so End shows the rest, marked on the left.
+TEST_F(SummaryDialogTest, FigureTooLongForItsFieldIsMarkedAndReadableByScrolling) {
+  std::strcpy(szRate, "999999");
+  std::strcpy(szHours, "1000000");
+  std::strcpy(szFactor, "0");
+  std::strcpy(szWeeks, "999");
+  profile.idStatus = IDR_HEADOFHOUSEHOLD;
+  profile.idPayCycle = IDR_MONTHLY;
+  int cut = 0;
+  driver.then([&] {
+    const HWND hwndDlg = ActiveWindow();
+    for (const Figure& f : kFigures) {
+      const std::string text = FieldText(hwndDlg, f.id);
+      const std::string shown = OnScreen(driver, hwndDlg, f.id);
+      if (shown == text) continue;
+      cut++;
+      ASSERT_GE(shown.size(), 3u) << f.name;
+      EXPECT_EQ(shown.substr(shown.size() - 2), "»") << f.name << " is cut with no mark: " << shown;
+      EXPECT_EQ(text.rfind(shown.substr(0, shown.size() - 2), 0), 0u) << f.name << ": " << shown << " for " << text;
+    }
+  });
+  // Federal, 309999689604.30: Tab from the first field to it, then End.
+  for (int i = 0; i < 11; i++) driver.key(VK_TAB);
+  driver.then([&] {
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(ActiveWindow(), IDE_WITHHOLDING_FEDERAL));
+    EXPECT_EQ(FieldText(ActiveWindow(), IDE_WITHHOLDING_FEDERAL), "309999689604.30");
+  }).key(VK_END).then([&] {
+    const std::string shown = OnScreen(driver, ActiveWindow(), IDE_WITHHOLDING_FEDERAL);
+    EXPECT_EQ(shown.substr(0, 2), "«") << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 5), "04.30") << shown;
+  }).key(VK_ESC);
+  RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY);
+  EXPECT_GE(cut, 3) << "the profile was meant to give figures too long for their fields";
+}
 
 TEST_F(SummaryDialogTest, OkEnterAndEscCloseAlikeAndChangeNothing) {
   for (USHORT vk : {VK_NEWLINE, VK_ESC}) {

@@ -128,6 +128,26 @@ TEST_F(WageEntryTest, AcceptedRateSurvivesCancelAndReachesTheSummary) {
   EXPECT_EQ(profile.dRate, 30.0);
 }
 
+// A refused rate is set back to its last good text, which is then selected: what is typed next
+// replaces it rather than being added to it.
+TEST_F(WageEntryTest, TypingAfterARefusedRateReplacesTheTextPutBack) {
+  driver.type("1000000")
+      .key(VK_NEWLINE)  // "Rate entered is too Large"
+      .key(VK_NEWLINE)  // closes the box; the field shows 25.00 again
+      .then([] {
+        EXPECT_EQ(FieldText(ActiveWindow(), IDE_RATE), "25.00");
+        const ULONG sel = LONGFROMMR(WinSendDlgItemMsg(ActiveWindow(), IDE_RATE, EM_QUERYSEL, MPVOID, MPVOID));
+        EXPECT_EQ(sel, MAKELONG(0, 5)) << "the text put back is not selected";
+      })
+      .type("30")
+      .key(VK_NEWLINE);
+  EXPECT_EQ(Run(), (ULONG)DID_OK);
+  ASSERT_EQ(driver.messageBoxes().size(), 1u);
+  EXPECT_EQ(driver.messageBoxes()[0].text, "Rate entered is too Large");
+  EXPECT_STREQ(szRate, "30");
+  EXPECT_EQ(profile.dRate, 30.0);
+}
+
 TEST_F(WageEntryTest, CancelAfterEditingChangesNothing) {
   driver.type("40").key(VK_TAB).type("10").key(VK_ESC);
   EXPECT_EQ(Run(), (ULONG)DID_CANCEL);

@@ -187,20 +187,26 @@ TEST_F(EntryFieldTest, AlignmentMarginAndScrolling) {
       {"right aligned in the margin", ES_RIGHT | ES_MARGIN, "25.00", "<E>", "    25.00 ", 19},
       {"right aligned, caret at the start", ES_RIGHT | ES_MARGIN, "25.00", "<H>", "    25.00 ", 14},
       {"centred", ES_CENTER, "25.00", "<H>", "  25.00   ", 12},
+      // A text cut at an end shows a mark there: in the margin, or in place of a character.
       {"wider than the field, caret at the end", ES_RIGHT | ES_MARGIN, "123456789012", "<E>",
-       " 56789012 ", 19},
+       "«56789012 ", 19},
       {"wider than the field, Home shows the start", ES_RIGHT | ES_MARGIN, "123456789012", "<H>",
-       " 12345678 ", 11},
+       " 12345678»", 11},
       {"scrolls back as the caret moves left", ES_MARGIN, "123456789012", "<E><L><L><L><L><L>",
-       " 56789012 ", 14},
+       "«56789012 ", 14},
+      {"cut at both ends", ES_MARGIN, "123456789012", "<E><L><L><L><L><L><L><L><L><L><L><L>",
+       "«23456789»", 11},
       {"no margin: the caret at the end has a blank cell", 0, "123456789012", "<E>",
-       "456789012 ", 19},
+       "«56789012 ", 19},
+      {"no margin, cut at the right", 0, "123456789012", "<H>", "123456789»", 10},
       {"read-only scrolls too", ES_READONLY | ES_RIGHT | ES_MARGIN, "12345678901", "<H><R>",
-       " 12345678 ", 12},
+       " 12345678»", 12},
       {"read-only at the end", ES_READONLY | ES_RIGHT | ES_MARGIN, "12345678901", "<E>",
-       " 45678901 ", 19},
+       "«45678901 ", 19},
       {"without the focus the beginning shows", ES_READONLY | ES_RIGHT | ES_MARGIN,
-       "-1234567.89", "<H><E><K>", " -1234567 ", -1},
+       "-1234567.89", "<H><E><K>", " -1234567»", -1},
+      {"a text that fits has no mark", ES_READONLY | ES_RIGHT | ES_MARGIN, "12345678", "<H><K>",
+       " 12345678 ", -1},
   };
   for (const LookCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,12 +231,29 @@ TEST_F(EntryFieldTest, TypingScrollsTheText) {
   HWND hwnd = field(ES_RIGHT | ES_MARGIN, "");
   WinSetFocus(HWND_DESKTOP, hwnd);
   driver().type("123456789012").then([&] {
-    EXPECT_EQ(cells(10, 5, 10), " 56789012 ");
+    EXPECT_EQ(cells(10, 5, 10), "«56789012 ");
     EXPECT_EQ(driver().caret().column, 19);
   });
-  driver().key(VK_HOME).then([&] { EXPECT_EQ(cells(10, 5, 10), " 12345678 "); });
+  driver().key(VK_HOME).then([&] { EXPECT_EQ(cells(10, 5, 10), " 12345678»"); });
   runScript();
   EXPECT_EQ(textOf(hwnd), "123456789012");
+}
+
+// A new text for the field that has the focus is selected whole, as when the focus comes to
+// it, so the next key replaces it; without the focus the caret goes to its end.
+TEST_F(EntryFieldTest, NewTextOfTheFocusedFieldIsSelected) {
+  HWND hwnd = field(ES_MARGIN, "");
+  HWND other = field(ES_MARGIN, "");
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  driver().type("1000000").then([&] {
+    EXPECT_EQ(selection(hwnd), std::make_pair(7, 7));
+    WinSetWindowText(hwnd, "25.00");
+    EXPECT_EQ(selection(hwnd), std::make_pair(0, 5)) << "the new text is not selected";
+    WinSetWindowText(other, "80.00");
+    EXPECT_EQ(selection(other), std::make_pair(5, 5)) << "a field without the focus selected its text";
+  });
+  driver().type("30").then([&] { EXPECT_EQ(textOf(hwnd), "30") << "typing did not replace the text"; });
+  runScript();
 }
 
 TEST_F(EntryFieldTest, EveryByteShowsAsItsGlyph) {
