@@ -147,8 +147,9 @@ Backend* currentBackend();
 // A test installs its backend before WinInitialize; WinTerminate does not destroy it.
 void installBackend(Backend* backend);
 
-// The terminal backend (pm/terminal): nullptr when standard input and output are not a usable
-// terminal, with the reason in why ("standard output is not a terminal", "TERM is not set").
-std::unique_ptr<Backend> createTerminalBackend(std::string& why);
+// The backend the executable links, which WinInitialize starts when no test installed one:
+// each backend library (pm/terminal, pm/headless) defines it. nullptr when it cannot start,
+// with the reason in why ("standard output is not a terminal", "TERM is not set").
+std::unique_ptr<Backend> createLinkedBackend(std::string& why);
 
 }  // namespace pm

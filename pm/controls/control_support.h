@@ -71,3 +71,8 @@ inline int columnsOf(HWND hwnd) { return core::windowCells(hwnd).width; }
 inline int middleRow(const Painter& painter) { return (painter.height() - 1) / 2; }
 
 }  // namespace pm::controls
+
+namespace pm {
+// Registers the control classes (WC_STATIC, WC_BUTTON, WC_ENTRYFIELD), called by WinInitialize.
+void registerControlClasses(HAB hab);
+}  // namespace pm

@@ -1,30 +1,32 @@
-// anchor.cpp: WinInitialize and WinTerminate. WinInitialize takes the backend a test
-// installed, or else the terminal, makes the desktop and registers the platform's classes.
+// anchor.cpp: the core's start and stop. The core takes the backend a test installed, or else
+// the one the executable links (createLinkedBackend: the terminal for the program), and makes
+// the desktop.
 #include <cstdio>
 
+#include "pm/core/anchor.h"
 #include "pm/core/core_state.h"
-#include "pm/core/painter.h"
-
-using namespace pm::core;
-
-namespace {
-pm::Backend* installedBackend = nullptr;
-}
 
 namespace pm {
-Backend* currentBackend() { return state().backend ? state().backend : installedBackend; }
-void installBackend(Backend* backend) { installedBackend = backend; }
-}  // namespace pm
 
-HAB WinInitialize(ULONG) {
+namespace {
+Backend* installedBackend = nullptr;
+}  // namespace
+
+Backend* currentBackend() { return core::state().backend ? core::state().backend : installedBackend; }
+void installBackend(Backend* backend) { installedBackend = backend; }
+
+namespace core {
+
+HAB startCore(bool& alreadyRunning) {
   Core& c = state();
+  alreadyRunning = c.initialized;
   if (c.initialized) return 1;
   resetState();
   if (installedBackend) {
     c.backend = installedBackend;
   } else {
     std::string why;
-    c.ownedBackend = pm::createTerminalBackend(why);
+    c.ownedBackend = createLinkedBackend(why);
     if (!c.ownedBackend) {
       std::fprintf(stderr, "cannot start the window system: %s\n", why.c_str());
       return NULLHANDLE;
@@ -35,14 +37,10 @@ HAB WinInitialize(ULONG) {
   c.desktop.handle = HWND_DESKTOP;
   c.desktop.style = WS_VISIBLE;
   c.objectRoot.handle = HWND_OBJECT;
-  const HAB hab = 1;
-  pm::registerControlClasses(hab);
-  pm::registerFrameClasses(hab);
-  pm::registerHelpClasses(hab);
-  return hab;
+  return 1;
 }
 
-BOOL WinTerminate(HAB hab) {
+BOOL stopCore(HAB hab) {
   Core& c = state();
   if (!c.initialized || hab != 1) return FALSE;
   for (Window* root : {&c.desktop, &c.objectRoot})
@@ -56,3 +54,6 @@ BOOL WinTerminate(HAB hab) {
   resetState();
   return TRUE;
 }
+
+}  // namespace core
+}  // namespace pm

@@ -46,9 +46,4 @@ int unicodeToCp437(char32_t ch);
 int mnemonicTextWidth(std::string_view text);
 char mnemonicOf(std::string_view text);
 
-// Registration of the platform's window classes, called by WinInitialize.
-void registerControlClasses(HAB hab);  // pm/controls
-void registerFrameClasses(HAB hab);    // pm/frame and pm/menu
-void registerHelpClasses(HAB hab);     // pm/help
-
 }  // namespace pm

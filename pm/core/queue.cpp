@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "pm/core/core_state.h"
+#include "pm/core/layer_hooks.h"
 #include "pm/core/message_names.h"
-#include "pm/help/help_manager.h"
 
 using namespace pm::core;
 
@@ -53,7 +53,7 @@ bool preprocessKey(QMSG& q) {
   const bool modified = (flags & (KC_SHIFT | KC_CTRL | KC_ALT)) != 0;
   if (vk == VK_F1 && !modified) {
     const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-    if (pm::help::helpForWindow(active ? active : q.hwnd)) return true;
+    if (pm::core::helpForWindow(active ? active : q.hwnd)) return true;
   }
   const UCHAR ch = (flags & KC_CHAR) ? CHAR1FROMMP(q.mp2) : 0;
   if ((flags & KC_CTRL) && !(flags & (KC_ALT | KC_SHIFT)) && (ch == 'l' || ch == 'L' || ch == 0x0C)) {

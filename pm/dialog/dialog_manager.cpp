@@ -3,14 +3,14 @@
 // whose procedure is the dialog procedure; WinDefDlgProc hands on to the frame class.
 #include <map>
 
+#include "pm/core/layer_hooks.h"
+#include "pm/core/modal_loop.h"
 #include "pm/core/resources.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
 #include "pm/dialog/dialog_internal.h"
 #include "pm/dialog/dialog_layout.h"
 #include "pm/dialog/dialog_state.h"
-#include "pm/dialog/modal_loop.h"
-#include "pm/help/help_manager.h"
 
 namespace pm::dialog {
 
@@ -35,6 +35,7 @@ void registerHookOnce() {
   if (!registered) {
     core::addDestroyHook(forgetDialog);
     core::addFocusHook(focusChanged);
+    core::installModalKeyFilter(dialogKeyFilter);
     registered = true;
   }
 }
@@ -200,7 +201,7 @@ MRESULT EXPENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
       WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
       return 0;
     case WM_HELP:
-      pm::help::helpForWindow(hwndDlg);
+      pm::core::helpForWindow(hwndDlg);
       return 0;
     case WM_CLOSE:
       WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));

@@ -14,8 +14,8 @@ namespace pm::dialog {
 
 namespace {
 
-std::function<void(const headless::MessageBoxRecord&)>& listener() {
-  static std::function<void(const headless::MessageBoxRecord&)> l;
+std::function<void(const MessageBoxRecord&)>& listener() {
+  static std::function<void(const MessageBoxRecord&)> l;
   return l;
 }
 
@@ -83,7 +83,7 @@ const char* iconMarker(ULONG style) {
 
 }  // namespace
 
-void setMessageBoxListener(std::function<void(const headless::MessageBoxRecord&)> l) {
+void setMessageBoxListener(std::function<void(const MessageBoxRecord&)> l) {
   listener() = std::move(l);
 }
 

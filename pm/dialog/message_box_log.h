@@ -1,13 +1,23 @@
-// message_box_log.h: every message box is reported, before its loop runs, to a listener (the
-// headless driver keeps the list for tests).
+// message_box_log.h: every message box is reported, before its loop runs, to a listener (tests
+// keep the list; see tests/support).
 #pragma once
 
 #include <functional>
+#include <string>
 
-#include "pm/headless/driver.h"
+#include "pm/pm.h"
 
 namespace pm::dialog {
 
-void setMessageBoxListener(std::function<void(const headless::MessageBoxRecord&)> listener);
+struct MessageBoxRecord {
+  std::string text;
+  std::string caption;
+  ULONG id = 0;
+  ULONG style = 0;
+  HWND parent = 0;
+  HWND owner = 0;
+};
+
+void setMessageBoxListener(std::function<void(const MessageBoxRecord&)> listener);
 
 }  // namespace pm::dialog

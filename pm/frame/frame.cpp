@@ -4,13 +4,12 @@
 // same class with FS_DLGBORDER.
 #include <unordered_map>
 
+#include "pm/core/layer_hooks.h"
 #include "pm/core/painter.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
-#include "pm/help/help_manager.h"
-#include "pm/menu/menu_internal.h"
-#include "pm/shell/shell.h"
+#include "pm/menu/menu.h"
 
 namespace pm::frame {
 namespace {
@@ -154,7 +153,7 @@ MRESULT systemCommand(HWND hwnd, USHORT command) {
       startKeyboardTracking(hwnd, Tracking::Size);
       break;
     case SC_HELPEXTENDED:
-      help::extendedHelp(hwnd);
+      core::extendedHelp(hwnd);
       break;
     default:
       break;
@@ -255,13 +254,13 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_ERASEBACKGROUND:
       return MRFROMLONG(TRUE);
     case WM_ACTIVATE:
-      if (SHORT1FROMMP(mp1)) shell::showTitleOnTerminal(hwnd);
+      if (SHORT1FROMMP(mp1)) showTitleOnTerminal(hwnd);
       WinInvalidateRect(hwnd, nullptr, TRUE);
       break;
     case WM_SETWINDOWPARAMS: {
       MRESULT result = WinDefWindowProc(hwnd, msg, mp1, mp2);
       WinInvalidateRect(hwnd, nullptr, TRUE);
-      if (isActiveFrame(hwnd)) shell::showTitleOnTerminal(hwnd);
+      if (isActiveFrame(hwnd)) showTitleOnTerminal(hwnd);
       return result;
     }
     case WM_TRANSLATEACCEL: {

@@ -7,7 +7,7 @@
 
 #include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
-#include "pm/menu/menu_internal.h"
+#include "pm/menu/menu.h"
 
 namespace pm::frame {
 namespace {

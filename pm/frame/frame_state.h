@@ -75,4 +75,10 @@ HWND frameOf(HWND hwnd);
 // Drops the state of a frame that is being freed.
 void forgetFrame(HWND frame);
 
+// The terminal shows the title of the active frame (terminal_title.cpp).
+void showTitleOnTerminal(HWND frame);
+
+// Registers the frame and title bar classes, called by WinInitialize.
+void registerFrameClasses(HAB hab);
+
 }  // namespace pm::frame

@@ -7,7 +7,6 @@
 #include <deque>
 
 #include "pm/core/utf8.h"
-#include "pm/dialog/message_box_log.h"
 
 namespace pm::headless {
 
@@ -34,7 +33,6 @@ struct Driver::Impl final : Backend {
   bool starved = false;
   std::string starvedWhere;
   int starvedWaits = 0;
-  std::vector<MessageBoxRecord> boxes;
 
   int columns() const override { return columns_; }
   int rows() const override { return rows_; }
@@ -124,12 +122,9 @@ Driver::Driver(int columns, int rows) : impl_(std::make_unique<Impl>()) {
   impl_->rows_ = rows;
   impl_->screen.resize(columns, rows);
   installBackend(impl_.get());
-  Impl* impl = impl_.get();
-  dialog::setMessageBoxListener([impl](const MessageBoxRecord& r) { impl->boxes.push_back(r); });
 }
 
 Driver::~Driver() {
-  dialog::setMessageBoxListener(nullptr);
   installBackend(nullptr);
 }
 
@@ -226,7 +221,6 @@ bool Driver::find(std::string_view utf8, int* column, int* row) const {
   return false;
 }
 
-const std::vector<MessageBoxRecord>& Driver::messageBoxes() const { return impl_->boxes; }
 int Driver::beeps() const { return impl_->beeps; }
 std::string Driver::title() const { return impl_->title; }
 bool Driver::starved() const { return impl_->starved; }
@@ -234,3 +228,14 @@ std::string Driver::starvedWhere() const { return impl_->starvedWhere; }
 size_t Driver::pendingSteps() const { return impl_->steps.size() + impl_->events.size(); }
 
 }  // namespace pm::headless
+
+namespace pm {
+
+// The headless backend is the Driver's: a program linked with it and started without one
+// has no screen and no input to run on.
+std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
+  why = "no headless driver is installed (a test makes a pm::headless::Driver before WinInitialize)";
+  return nullptr;
+}
+
+}  // namespace pm

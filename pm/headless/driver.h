@@ -15,15 +15,6 @@
 
 namespace pm::headless {
 
-struct MessageBoxRecord {
-  std::string text;
-  std::string caption;
-  ULONG id = 0;
-  ULONG style = 0;
-  HWND parent = 0;
-  HWND owner = 0;
-};
-
 class Driver {
  public:
   // Installs the headless backend; construct before WinInitialize, destroy after WinTerminate.
@@ -54,8 +45,6 @@ class Driver {
   // Finds text on the screen: true and its position (column, row) when found.
   bool find(std::string_view utf8, int* column = nullptr, int* row = nullptr) const;
 
-  // Every WinMessageBox shown since the driver was made, in order.
-  const std::vector<MessageBoxRecord>& messageBoxes() const;
   int beeps() const;
   std::string title() const;  // what the backend was last given as the terminal title
 

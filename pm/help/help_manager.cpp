@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "pm/core/layer_hooks.h"
 #include "pm/core/painter.h"
 #include "pm/core/window_system.h"
 #include "pm/help/help_internal.h"
@@ -268,6 +269,7 @@ namespace pm {
 void registerHelpClasses(HAB hab) {
   WinRegisterClass(hab, help::kInstanceClass, help::instanceWindowProc, 0, 0);
   help::registerHelpWindowClass(hab);
+  core::installHelpHooks({help::helpForWindow, help::helpForMenuItem, help::extendedHelp});
   static bool hooked = false;
   if (!hooked) {
     core::addDestroyHook(help::forgetFrame);

@@ -1,6 +1,7 @@
-// help_manager.h: what the rest of the platform asks of the help manager. Each call finds the
-// help instance associated with the window's frame (through owners and parents) and returns
-// false when there is none, so the caller can treat the key or message as unhandled.
+// help_manager.h: what the help manager answers for the layers below it, which reach it through
+// the core's help hooks (pm/core/layer_hooks.h). Each call finds the help instance associated
+// with the window's frame (through owners and parents) and returns false when there is none,
+// so the caller can treat the key or message as unhandled.
 #pragma once
 
 #include "pm/pm.h"
@@ -19,3 +20,8 @@ bool helpForMenuItem(HWND hwndOwner, USHORT idItem);
 bool extendedHelp(HWND hwndFrame);
 
 }  // namespace pm::help
+
+namespace pm {
+// Registers the help manager's classes and installs its hooks, called by WinInitialize.
+void registerHelpClasses(HAB hab);
+}  // namespace pm

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "pm/core/modal_loop.h"
 #include "pm/core/painter.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
-#include "pm/dialog/modal_loop.h"
 #include "pm/help/help_internal.h"
 #include "pm/help/help_layout.h"
 

@@ -1,6 +1,6 @@
 // menu_load.cpp: menu windows from MENUTEMPLATE resources (WinLoadMenu) and from templates the
 // platform builds itself (the system menu, the min/max buttons).
-#include "pm/frame/frame_state.h"
+#include "pm/core/window_system.h"
 #include "pm/menu/menu_internal.h"
 
 namespace pm::menu {
@@ -48,7 +48,7 @@ HWND createMenu(HWND parent, HWND owner, const MENUTEMPLATE& tmpl, ULONG style, 
 HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
   const MENUTEMPLATE* tmpl = pm::menu::findMenuResource(hmod, idMenu);
   if (!tmpl) return NULLHANDLE;
-  if (pm::frame::isFrameWindow(hwndFrame)) {
+  if (pm::core::isFrameWindow(hwndFrame)) {
     HWND old = WinWindowFromID(hwndFrame, FID_MENU);
     if (old) WinDestroyWindow(old);
     HWND menu = pm::menu::createMenu(hwndFrame, hwndFrame, *tmpl, WS_VISIBLE | MS_ACTIONBAR, FID_MENU);

@@ -4,10 +4,10 @@
 // keys and the mouse through its messages until an item is chosen or the menu is closed.
 #include <cctype>
 
+#include "pm/core/layer_hooks.h"
 #include "pm/core/painter.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
-#include "pm/help/help_manager.h"
 #include "pm/menu/menu_internal.h"
 
 namespace pm::menu {
@@ -272,7 +272,7 @@ void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
         const USHORT id = dataOf(top).items[static_cast<size_t>(selected)].id;
         const HWND owner = mode.owner;
         endMenuMode();
-        help::helpForMenuItem(owner, id);
+        core::helpForMenuItem(owner, id);
       }
       return;
     case VK_UP:

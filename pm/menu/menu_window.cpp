@@ -395,3 +395,17 @@ MRESULT EXPENTRY menuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm::menu
+
+namespace pm::menu {
+
+void registerMenuClass(HAB hab) {
+  WinRegisterClass(hab, WC_MENU, menuWindowProc, 0, 0);
+  // The menu's items go with its window, whatever its owner does with WM_DESTROY.
+  static bool hooked = false;
+  if (!hooked) {
+    core::addDestroyHook(forgetMenu);
+    hooked = true;
+  }
+}
+
+}  // namespace pm::menu

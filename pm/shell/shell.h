@@ -1,14 +1,11 @@
-// shell.h: the desktop's task list and the terminal title, as the platform's other parts and
-// tests see them.
+// shell.h: what the shell's files share: the desktop's task list follows its windows.
 #pragma once
 
 #include "pm/pm.h"
 
 namespace pm::shell {
 
-// Removes every entry of a window (a frame that is being destroyed).
+// Removes every entry of a window that is being freed (installed as a destroy hook).
 void removeEntriesOf(HWND hwnd);
-// The terminal shows the title of the active frame.
-void showTitleOnTerminal(HWND frame);
 
 }  // namespace pm::shell

@@ -411,7 +411,7 @@ void shutdownAtExit() {
 
 }  // namespace
 
-std::unique_ptr<Backend> createTerminalBackend(std::string& why) {
+std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
   if (g_live != nullptr) {
     why = "the terminal is already in use";
     return nullptr;

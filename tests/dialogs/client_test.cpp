@@ -64,7 +64,7 @@ TEST_F(ClientTest, TabAndArrowsAreClaimedEveryOtherKeyIsNot) {
                                        MPFROM2SHORT(c.ch, c.vk))),
               c.answer)
         << "flags " << c.flags << " vk " << c.vk;
-  EXPECT_TRUE(driver.messageBoxes().empty());
+  EXPECT_TRUE(messageBoxes().empty());
 }
 
 TEST_F(ClientTest, EraseAndPaintAreAnsweredAndUnknownCommandsDoNothing) {
@@ -72,7 +72,7 @@ TEST_F(ClientTest, EraseAndPaintAreAnsweredAndUnknownCommandsDoNothing) {
   EXPECT_EQ(Send(WM_ERASEBACKGROUND, MPVOID), (ULONG)TRUE);
   for (USHORT id : {200, 300, 900, 999, 2100})  // submenus and no command at all
     EXPECT_EQ(Send(WM_COMMAND, MPFROMSHORT(id)), 0u) << id;
-  EXPECT_TRUE(driver.messageBoxes().empty());
+  EXPECT_TRUE(messageBoxes().empty());
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndFrame) << "no dialog opened";
 }
 
@@ -150,7 +150,7 @@ TEST_F(ClientTest, Button2DoubleClickShowsTheMenuAsAPopUpWhoseItemsWork) {
 TEST_F(ClientTest, HelpForHelpWithoutHelpDoesNothing) {
   CreateMainWindow();
   EXPECT_EQ(Send(WM_COMMAND, MPFROMSHORT(IDM_HELPFORHELP)), 0u);
-  EXPECT_TRUE(driver.messageBoxes().empty());
+  EXPECT_TRUE(messageBoxes().empty());
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndFrame);
 }
 
@@ -160,7 +160,7 @@ TEST_F(ClientTest, HelpErrorWithoutHelpIsReportedWhateverTheCode) {
     driver.key(VK_NEWLINE);
     EXPECT_EQ(Send(HM_ERROR, MPFROMLONG(code)), 0u);
   }
-  const auto& boxes = driver.messageBoxes();
+  const auto& boxes = messageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
   for (const auto& box : boxes) {
     EXPECT_EQ(box.text, "Help Error Occurred");

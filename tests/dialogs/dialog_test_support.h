@@ -15,6 +15,7 @@
 
 #include "pm/headless/driver.h"
 #include "pm/pm.h"
+#include "tests/support/message_box_log.h"
 #include "profile/profile.h"
 #include "shell/shell.h"
 #include "../profile_calc/profile_globals.h"
@@ -77,11 +78,15 @@ class ProgramTest : public ::testing::Test {
 
   std::filesystem::path TempPath(const std::string& name) const { return tempDir_ / name; }
 
+  // Every WinMessageBox shown since the test began, in order.
+  const std::vector<pm::dialog::MessageBoxRecord>& messageBoxes() const { return messageBoxLog_.boxes(); }
+
   pm::headless::Driver driver;
   HAB habTest = NULLHANDLE;
 
  private:
   HMQ hmq_ = NULLHANDLE;
+  pm::testing::MessageBoxLog messageBoxLog_;
   std::filesystem::path tempDir_;
   std::filesystem::path oldDir_;
 };

@@ -16,7 +16,7 @@ class HelpTest : public ShellTest {
   ULONG HelpError(ULONG code) { return Send(HM_ERROR, MPFROMLONG(code)); }
 
   void ExpectBox(size_t index, const char* text, const char* caption) {
-    const auto& boxes = driver.messageBoxes();
+    const auto& boxes = messageBoxes();
     ASSERT_GT(boxes.size(), index);
     EXPECT_EQ(boxes[index].text, text);
     EXPECT_EQ(boxes[index].caption, caption);
@@ -32,7 +32,7 @@ TEST_F(HelpTest, MissingLibraryIsReportedAndHelpIsAbsent) {
     GTEST_SKIP() << "an installed help library is in reach: " << NURVO_INSTALLED_HELP;
   driver.key(VK_NEWLINE);
   InitHelp();
-  ASSERT_EQ(driver.messageBoxes().size(), 1u);
+  ASSERT_EQ(messageBoxes().size(), 1u);
   ExpectBox(0, "Help NotAvailable", "Help Creation Error");
   EXPECT_EQ(hwndHelpInstance, NULLHANDLE);
 
@@ -41,13 +41,13 @@ TEST_F(HelpTest, MissingLibraryIsReportedAndHelpIsAbsent) {
   EXPECT_EQ(Command(IDM_HELPFORHELP), 0u);
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndFrame) << "no help window";
   EndHelp();
-  EXPECT_EQ(driver.messageBoxes().size(), 1u);
+  EXPECT_EQ(messageBoxes().size(), 1u);
 }
 
 TEST_F(HelpTest, LibraryInTheCurrentDirectoryGivesHelpForHelp) {
   CopyLibraryHere();
   InitHelp();
-  EXPECT_TRUE(driver.messageBoxes().empty());
+  EXPECT_TRUE(messageBoxes().empty());
   ASSERT_NE(hwndHelpInstance, NULLHANDLE);
   CreateMainWindow();
   bool helpShown = false;

@@ -20,8 +20,8 @@ TEST_F(NoHelpTableTest, HelpNotAvailableComesFirstAndTheProgramRunsWithoutHelp) 
   driver.key(VK_NEWLINE)  // "Help Not Available"
       .then([&] { aboutAfterBox = driver.find("About Nurvo"); });
   InitHelp();
-  ASSERT_EQ(driver.messageBoxes().size(), 1u);
-  const auto& box = driver.messageBoxes()[0];
+  ASSERT_EQ(messageBoxes().size(), 1u);
+  const auto& box = messageBoxes()[0];
   EXPECT_EQ(box.text, "Help Not Available");
   EXPECT_EQ(box.caption, "Help Creation Error");
   EXPECT_EQ(box.id, 1u);
@@ -33,7 +33,7 @@ TEST_F(NoHelpTableTest, HelpNotAvailableComesFirstAndTheProgramRunsWithoutHelp) 
   EXPECT_TRUE(aboutAfterBox);
   WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPVOID);
   RunLoop();
-  EXPECT_EQ(driver.messageBoxes().size(), 1u);
+  EXPECT_EQ(messageBoxes().size(), 1u);
   EXPECT_EQ(ProfileFileBytes().size(), 52u);
 }
 

@@ -48,7 +48,7 @@ TEST_F(PersonalEntryTest, AllFieldsEmptyGiveFiveBoxesInOrder) {
       {"Personal Exemption has not been entered", "Exemption Entry"},
       {"State Income Tax has not been entered", "State Tax Entry"},
   };
-  const auto& boxes = driver.messageBoxes();
+  const auto& boxes = messageBoxes();
   ASSERT_EQ(boxes.size(), 5u);
   for (size_t i = 0; i < 5; i++) {
     EXPECT_EQ(boxes[i].text, expected[i][0]);
@@ -76,7 +76,7 @@ TEST_P(PersonalFieldTest, FieldKeepsItsShareOfTheEntryAndCommits) {
   for (int i = 0; i < c.tabs; i++) driver.key(VK_TAB);
   driver.type(c.typed).key(VK_NEWLINE);
   EXPECT_EQ(Run(), (ULONG)DID_OK);
-  EXPECT_TRUE(driver.messageBoxes().empty());
+  EXPECT_TRUE(messageBoxes().empty());
 
   const char* texts[] = {szInsurance, szFactor, szWeeks, szExemptions, szStateTax};
   const double values[] = {profile.dInsurance, profile.dFactor, (double)profile.sWeeks,
@@ -132,8 +132,8 @@ TEST_F(PersonalEntryTest, StatusChosenSurvivesARefusedOkAndCommitsLater) {
   driver.key(VK_NEWLINE);  // OK again, the factor now shows its profile text
 
   EXPECT_EQ(Run(), (ULONG)DID_OK);
-  ASSERT_EQ(driver.messageBoxes().size(), 1u);
-  EXPECT_EQ(driver.messageBoxes()[0].text, "Earnings Factor has not been entered");
+  ASSERT_EQ(messageBoxes().size(), 1u);
+  EXPECT_EQ(messageBoxes()[0].text, "Earnings Factor has not been entered");
   EXPECT_EQ(profile.idStatus, (ULONG)IDR_SINGLE);
   EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
   EXPECT_EQ(profile.dInsurance, 600.0);

@@ -214,7 +214,7 @@ TEST_F(SummaryDialogTest, OkEnterAndEscCloseAlikeAndChangeNothing) {
   RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY);
   driver.click(column, row);
   EXPECT_EQ(RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY), (ULONG)DID_CANCEL);
-  EXPECT_TRUE(driver.messageBoxes().empty());
+  EXPECT_TRUE(messageBoxes().empty());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(WageEntryTest, BothFieldsEmptyGiveTwoBoxesRateFirstAndCommitNothing) {
 
   EXPECT_EQ(Run(), (ULONG)DID_CANCEL);
 
-  const auto& boxes = driver.messageBoxes();
+  const auto& boxes = messageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "Rate has not been entered");
   EXPECT_EQ(boxes[0].caption, "Rate Entry");
@@ -75,7 +75,7 @@ TEST_P(RateEntryTest, RateIsCheckedAndKeptAsTyped) {
 
   EXPECT_EQ(Run(), (ULONG)(c.refusal ? DID_CANCEL : DID_OK));
 
-  const auto& boxes = driver.messageBoxes();
+  const auto& boxes = messageBoxes();
   if (c.refusal) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.refusal);
@@ -114,8 +114,8 @@ TEST_F(WageEntryTest, AcceptedRateSurvivesCancelAndReachesTheSummary) {
       .key(VK_NEWLINE)
       .key(VK_ESC);
   EXPECT_EQ(Run(), (ULONG)DID_CANCEL);
-  ASSERT_EQ(driver.messageBoxes().size(), 1u);
-  EXPECT_EQ(driver.messageBoxes()[0].text, "Hours have not been entered");
+  ASSERT_EQ(messageBoxes().size(), 1u);
+  EXPECT_EQ(messageBoxes()[0].text, "Hours have not been entered");
   EXPECT_STREQ(szRate, "30");
   EXPECT_EQ(profile.dRate, 0.0) << "no value changes without a commit";
 
@@ -154,7 +154,7 @@ TEST_F(WageEntryTest, CancelAfterEditingChangesNothing) {
   EXPECT_STREQ(szRate, "25.00");
   EXPECT_STREQ(szHours, "80.00");
   EXPECT_EQ(profile.dRate, 0.0);
-  EXPECT_TRUE(driver.messageBoxes().empty());
+  EXPECT_TRUE(messageBoxes().empty());
 }
 
 TEST_F(WageEntryTest, OpensWithTheProfileTextsNotTheValues) {

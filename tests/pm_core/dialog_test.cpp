@@ -208,8 +208,8 @@ TEST_F(Dialogs, MessageBoxOverADialogDisablesItAndGivesTheFocusBack) {
   driver().key(VK_TAB)
       .then([] { WinPostMsg(dialog, WM_USER, MPVOID, MPVOID); })
       .then([this] {
-        ASSERT_EQ(driver().messageBoxes().size(), 1u);
-        const auto& box = driver().messageBoxes()[0];
+        ASSERT_EQ(messageBoxes().size(), 1u);
+        const auto& box = messageBoxes()[0];
         EXPECT_EQ(box.text, "Something went wrong");
         EXPECT_EQ(box.caption, "Trouble");
         EXPECT_EQ(box.id, 77u);

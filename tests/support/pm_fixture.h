@@ -11,6 +11,7 @@
 
 #include "pm/headless/driver.h"
 #include "pm/pm.h"
+#include "tests/support/message_box_log.h"
 
 namespace pm::testing {
 
@@ -36,6 +37,8 @@ class PmTest : public ::testing::Test {
   }
 
   pm::headless::Driver& driver() { return *driver_; }
+  // Every WinMessageBox shown since the test began, in order.
+  const std::vector<pm::dialog::MessageBoxRecord>& messageBoxes() const { return messageBoxLog_.boxes(); }
 
   // The screen as last composed, framed so that a failure message shows it plainly.
   std::string screenDump() const {
@@ -55,6 +58,7 @@ class PmTest : public ::testing::Test {
   int columns_;
   int rows_;
   std::unique_ptr<pm::headless::Driver> driver_;
+  MessageBoxLog messageBoxLog_;
 };
 
 }  // namespace pm::testing

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   g_log = std::fopen(argv[1], "w");
   if (g_log == nullptr) return 2;
   std::string why;
-  std::unique_ptr<pm::Backend> backend = pm::createTerminalBackend(why);
+  std::unique_ptr<pm::Backend> backend = pm::createLinkedBackend(why);
   if (!backend) {
     std::fprintf(stderr, "term_probe: %s\n", why.c_str());
     logLine("refused " + why);

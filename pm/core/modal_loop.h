@@ -1,4 +1,4 @@
-// modal_loop.h: the one modal loop that WinDlgBox, WinMessageBox, menus and the help window run.
+// modal_loop.h: the one modal loop that WinDlgBox, WinMessageBox and the help window run.
 #pragma once
 
 #include "pm/pm.h"

@@ -1,13 +1,20 @@
-// modal_loop.cpp: the one modal loop of WinProcessDlg, WinMessageBox, menus and the help
-// window. It disables the owner (and the owner's top-level window) while it runs, runs the
-// dialog keyboard before a key reaches a control, and passes WM_QUIT on to the loop outside.
+// modal_loop.cpp: the one modal loop of WinProcessDlg, WinMessageBox and the help window. It
+// disables the owner (and the owner's top-level window) while it runs, offers each key to the
+// dialog keyboard (installed by pm/dialog) before it reaches a control, and passes WM_QUIT on
+// to the loop outside.
 #include <vector>
 
+#include "pm/core/layer_hooks.h"
+#include "pm/core/modal_loop.h"
 #include "pm/core/window_system.h"
-#include "pm/dialog/dialog_internal.h"
-#include "pm/dialog/modal_loop.h"
 
 namespace pm {
+
+namespace {
+core::KeyFilter keyFilter = nullptr;
+}  // namespace
+
+void core::installModalKeyFilter(KeyFilter filter) { keyFilter = filter; }
 
 void runModalLoop(HWND window, HWND owner, const bool& done, bool* quitSeen) {
   std::vector<HWND> disabled;
@@ -26,7 +33,7 @@ void runModalLoop(HWND window, HWND owner, const bool& done, bool* quitSeen) {
       WinPostMsg(qmsg.hwnd, WM_QUIT, qmsg.mp1, qmsg.mp2);
       break;
     }
-    if (qmsg.msg == WM_CHAR && dialog::dialogKeyFilter(qmsg)) continue;
+    if (qmsg.msg == WM_CHAR && keyFilter && keyFilter(qmsg)) continue;
     WinDispatchMsg(0, &qmsg);
   }
 

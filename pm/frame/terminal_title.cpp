@@ -5,9 +5,10 @@
 #include "pm/backend/backend.h"
 #include "pm/core/painter.h"
 #include "pm/core/utf8.h"
-#include "pm/shell/shell.h"
+#include "pm/frame/frame_state.h"
 
-namespace pm::shell {
+namespace pm::frame {
+
 void showTitleOnTerminal(HWND frame) {
   Backend* backend = currentBackend();
   if (!backend) return;
@@ -21,4 +22,4 @@ void showTitleOnTerminal(HWND frame) {
   backend->setTitle(utf8);
 }
 
-}  // namespace pm::shell
+}  // namespace pm::frame
