@@ -142,8 +142,8 @@ TEST_F(WageEntryTest, TypingAfterARefusedRateReplacesTheTextPutBack) {
       .type("30")
       .key(VK_NEWLINE);
   EXPECT_EQ(Run(), (ULONG)DID_OK);
-  ASSERT_EQ(driver.messageBoxes().size(), 1u);
-  EXPECT_EQ(driver.messageBoxes()[0].text, "Rate entered is too Large");
+  ASSERT_EQ(messageBoxes().size(), 1u);
+  EXPECT_EQ(messageBoxes()[0].text, "Rate entered is too Large");
   EXPECT_STREQ(szRate, "30");
   EXPECT_EQ(profile.dRate, 30.0);
 }
