@@ -50,23 +50,24 @@ class SaveFallback : public PrivateFolderTest {
   static bool isRoot() { return geteuid() == 0; }
 
   // Runs SaveProfile(savedRecord()) in a child in the current folder, as uid/gid with the
-  // supplementary groups given (root only; an ordinary user saves as itself).
-  static void saveAs(uid_t uid, gid_t gid, std::vector<gid_t> groups = {}) {
+  // supplementary groups given (root only; an ordinary user saves as itself). The child's exit
+  // status: 0 saved, 77 could not become that user (a user namespace without those ids, say).
+  static int saveAs(uid_t uid, gid_t gid, std::vector<gid_t> groups = {}) {
     pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return -1;
     if (child == 0) {
       if (isRoot() && (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 ||
                        setuid(uid) != 0))
-        _exit(2);
+        _exit(cannotDrop);
       profile = savedRecord();
       SaveProfile();
       _exit(0);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the saving child did not end normally (status " << status << ")";
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+  static constexpr int cannotDrop = 77;
 
   // The ordinary user that saves: nobody under root, the test's own user otherwise.
   static uid_t saverUid() { return isRoot() ? uidNobody : geteuid(); }
@@ -122,7 +123,9 @@ TEST_F(SaveFallback, FolderThatTakesNoNewFileIsWrittenInPlace) {
     }
     const struct stat before = statOf(SZ_PROFILEFILE);
 
-    saveAs(saverUid(), saverGid());
+    const int status = saveAs(saverUid(), saverGid());
+    if (status == cannotDrop) GTEST_SKIP() << "cannot become uid " << saverUid();
+    ASSERT_EQ(status, 0) << "the saving child did not end normally";
 
     std::vector<unsigned char> seen = readFile(SZ_PROFILEFILE);
     EXPECT_EQ(seen, c.written ? expected_ : old_)
@@ -173,7 +176,9 @@ TEST_F(SaveFallback, OwnerAndGroupThatANewFileCouldNotHaveAreKept) {
     ASSERT_EQ(chown(SZ_PROFILEFILE, c.owner, c.group), 0);
     ASSERT_EQ(chmod(SZ_PROFILEFILE, 0664), 0);
     const struct stat before = statOf(SZ_PROFILEFILE);
-    saveAs(uidNobody, gidNobody, c.saverGroups);
+    const int status = saveAs(uidNobody, gidNobody, c.saverGroups);
+    if (status == cannotDrop) GTEST_SKIP() << "cannot become uid " << uidNobody;
+    ASSERT_EQ(status, 0) << "the saving child did not end normally";
     EXPECT_EQ(readFile(SZ_PROFILEFILE), expected_);
     const struct stat after = statOf(SZ_PROFILEFILE);
     EXPECT_EQ(after.st_uid, c.owner) << "the file changed hands";

@@ -18,6 +18,7 @@ import os
 import random
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -171,6 +172,8 @@ def folder_without_new_files_case(nurvo, folder):
         shutil.copy2(nurvo, copy)
         os.chmod(copy, 0o755)
         argv = [setpriv, f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", copy]
+        if subprocess.run(argv[:-1] + ["true"]).returncode != 0:
+            raise Skip(f"cannot become uid {NOBODY} (a user namespace without it, say)")
     locked = os.path.join(folder, "locked")
     os.mkdir(locked, 0o755)
     # The help library in the program's current folder, where every user finds it.
