@@ -31,8 +31,8 @@ struct Window {
   ULONG style = 0;
   USHORT id = 0;
   LONG x = 0, y = 0, cx = 0, cy = 0;  // pixels, relative to the parent
-  // A top-level window: where it was last placed (already kept on screen then). A terminal
-  // resize places it from here again, so it comes back when the room does.
+  // A top-level window: where it was last placed, as asked (before it was kept on screen). A
+  // terminal resize places it from here again, so it comes back when the room does.
   struct Placement {
     LONG x = 0, y = 0, cx = 0, cy = 0;
   } placed;

@@ -66,17 +66,29 @@ HWND windowAtCell(int column, int row) {
   return 0;
 }
 
-// A top-level window that would stick out past an edge is moved inside. In a dimension where
-// it is larger than the desktop it may stick out on both sides (a centred dialog keeps its
-// negative position; what is off screen is clipped) but never leaves part of the desktop bare.
+// A frame with a sizing border may be made smaller to fit the desktop; any other window keeps
+// the size it was given.
+bool shrinksToFit(const Window* w) { return (w->style & FS_SIZEBORDER) && isFrameWindow(w->handle); }
+
+// A top-level window that would stick out past an edge is moved inside, and a frame with a
+// sizing border that is larger than the desktop is sized down to it, the same whether it is
+// placed now or was placed before the terminal shrank (fitToDesktop). In a dimension where any
+// other window is larger than the desktop it may stick out on both sides (a centred dialog
+// keeps its negative position; what is off screen is clipped) but never leaves part of the
+// desktop bare. What was asked for is remembered, so a terminal that grows gives it back.
 void placeOnScreen(Window* w) {
   auto keep = [](LONG position, LONG size, LONG room) {
     return size <= room ? std::clamp<LONG>(position, 0, room - size)
                         : std::clamp<LONG>(position, room - size, 0);
   };
+  const Window::Placement asked = {w->x, w->y, w->cx, w->cy};
+  if (shrinksToFit(w)) {
+    w->cx = std::min(w->cx, desktopWidth());
+    w->cy = std::min(w->cy, desktopHeight());
+  }
   w->x = keep(w->x, w->cx, desktopWidth());
   w->y = keep(w->y, w->cy, desktopHeight());
-  w->placed = {w->x, w->y, w->cx, w->cy};
+  w->placed = asked;
 }
 
 // A maximized window is maximized again, and its frame makes it fill the new desktop. Any
@@ -91,12 +103,7 @@ void fitToDesktop(HWND hwnd) {
     return;
   }
   const Window::Placement placed = w->placed;
-  LONG cx = placed.cx, cy = placed.cy;
-  if ((w->style & FS_SIZEBORDER) && isFrameWindow(hwnd)) {
-    cx = std::min(cx, desktopWidth());
-    cy = std::min(cy, desktopHeight());
-  }
-  WinSetWindowPos(hwnd, 0, placed.x, placed.y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+  WinSetWindowPos(hwnd, 0, placed.x, placed.y, placed.cx, placed.cy, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
   if ((w = lookup(hwnd))) w->placed = placed;
 }
 

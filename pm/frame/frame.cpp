@@ -1,5 +1,5 @@
 // frame.cpp: the frame window class (WC_FRAME): border, frame controls and client laid out in
-// cells, the active look, the frame's keys (F10, Alt+letter, Alt+F4, Alt+Space), system
+// cells, the active look, the frame's keys (F10, Alt+letter, Alt+F4, Alt+F7, Alt+Space), system
 // commands, closing, and commands from its menus passed on to the client. Dialogs use the
 // same class with FS_DLGBORDER.
 #include <unordered_map>
@@ -35,6 +35,21 @@ void placeChild(HWND frame, USHORT id, LONG column, LONG rowFromTop, LONG column
                   rows * kCellHeight, SWP_MOVE | SWP_SIZE | (show ? SWP_SHOW : SWP_HIDE));
 }
 
+// While a frame is moved or sized its border is drawn in double lines, as PM draws a tracking
+// rectangle, so a person sees which window the arrows move.
+void paintTrackingBorder(Painter& painter, int width, int height) {
+  if (width < 2 || height < 2) return;
+  const Role role = Role::BorderActive;
+  painter.fill(1, 0, width - 2, 1, U'═', role);
+  painter.fill(1, height - 1, width - 2, 1, U'═', role);
+  painter.fill(0, 1, 1, height - 2, U'║', role);
+  painter.fill(width - 1, 1, 1, height - 2, U'║', role);
+  painter.put(0, 0, U'╔', role);
+  painter.put(width - 1, 0, U'╗', role);
+  painter.put(0, height - 1, U'╚', role);
+  painter.put(width - 1, height - 1, U'╝', role);
+}
+
 void paintFrame(HWND hwnd) {
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
@@ -45,6 +60,7 @@ void paintFrame(HWND hwnd) {
     painter->fill(0, 0, width, height, U' ', Role::Window);
     if (hasBorder(hwnd) && !(state && state->minimized)) {
       painter->box(0, 0, width, height, isActiveFrame(hwnd) ? Role::BorderActive : Role::Border);
+      if (state && state->tracking != Tracking::None) paintTrackingBorder(*painter, width, height);
     }
   }
   WinEndPaint(hps);
@@ -103,6 +119,12 @@ bool frameKey(HWND hwnd, USHORT flags, USHORT ch, USHORT vk) {
   }
   if (key == VK_F10 && plain && actionBar && WinIsWindowVisible(actionBar)) {
     WinSendMsg(actionBar, MM_STARTMENUMODE, MPFROMSHORT(FALSE), 0);
+    return true;
+  }
+  // Alt+F7 moves any window with a title bar, system menu or not (a dialog larger than a small
+  // terminal can so be brought into view part by part), as the system menu's Move does.
+  if (alt && key == VK_F7 && WinWindowFromID(hwnd, FID_TITLEBAR)) {
+    startKeyboardTracking(hwnd, Tracking::Move);
     return true;
   }
   if (alt && key == VK_F4 && sysMenu) {

@@ -51,7 +51,7 @@ void endTracking(HWND frame, FrameState& state) {
   HWND focus = state.focusBeforeTracking;
   state.focusBeforeTracking = 0;
   if (focus && WinIsWindow(0, focus)) WinSetFocus(HWND_DESKTOP, focus);
-  WinInvalidateRect(frame, nullptr, TRUE);
+  WinInvalidateRect(frame, nullptr, TRUE);  // the plain border and the title come back
 }
 
 }  // namespace
@@ -69,6 +69,7 @@ void startKeyboardTracking(HWND frame, Tracking what) {
   HWND focus = WinQueryFocus(HWND_DESKTOP);
   state->focusBeforeTracking = focus != frame ? focus : 0;
   WinSetFocus(HWND_DESKTOP, frame);
+  WinInvalidateRect(frame, nullptr, TRUE);  // the tracking border and the keys in the title
 }
 
 bool trackingKey(HWND frame, USHORT flags, USHORT vk) {
@@ -117,6 +118,7 @@ void startMouseTracking(HWND frame, HWND captureWindow, Tracking what, unsigned 
   state->focusBeforeTracking = 0;
   WinQueryWindowPos(frame, &state->trackStart);
   WinSetCapture(HWND_DESKTOP, captureWindow);
+  WinInvalidateRect(frame, nullptr, TRUE);
 }
 
 void trackingMouseMove(HWND frame, POINTL desktopPoint) {
@@ -153,6 +155,7 @@ void endMouseTracking(HWND frame) {
   state->trackingByMouse = false;
   state->tracking = Tracking::None;
   WinSetCapture(HWND_DESKTOP, 0);
+  WinInvalidateRect(frame, nullptr, TRUE);
 }
 
 }  // namespace pm::frame

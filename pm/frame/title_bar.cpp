@@ -17,6 +17,15 @@ std::string frameTitle(HWND frame) {
   return text;
 }
 
+// The arrows are code page 437's 0x1B, 0x18, 0x19 and 0x1A.
+std::string trackingHelp(Tracking what, int width) {
+  const std::string arrows = "\x1B\x18\x19\x1A";
+  const std::string verb = what == Tracking::Move ? " move" : " size";
+  const std::string full = arrows + verb + ", Enter keeps, Esc cancels";
+  if (static_cast<int>(full.size()) <= width) return full;
+  return arrows + verb + " Enter Esc";
+}
+
 void paintTitleBar(HWND hwnd) {
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
@@ -26,6 +35,10 @@ void paintTitleBar(HWND hwnd) {
     const int width = painter->width();
     painter->fill(0, 0, width, painter->height(), U' ', role);
     std::string title = frameTitle(frame);
+    // Moving or sizing by the keyboard: the title says which keys do what.
+    const FrameState* state = frameState(frame);
+    if (state && state->tracking != Tracking::None && !state->trackingByMouse)
+      title = trackingHelp(state->tracking, width);
     // One blank either side of the text when there is room for it.
     if (static_cast<int>(title.size()) > width) title.resize(static_cast<size_t>(width > 0 ? width : 0));
     const int column = (width - static_cast<int>(title.size())) / 2;

@@ -95,6 +95,8 @@ class ProgramTest : public ::testing::Test {
 // it, with the profile all zero as at program start.
 class ShellTest : public ProgramTest {
  protected:
+  explicit ShellTest(int columns = 80, int rows = 24) : ProgramTest(columns, rows) {}
+
   void SetUp() override {
     ProgramTest::SetUp();
     hab = habTest;

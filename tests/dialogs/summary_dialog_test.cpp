@@ -201,6 +201,52 @@ TEST_F(SummaryDialogTest, FigureTooLongForItsFieldIsMarkedAndReadableByScrolling
   EXPECT_GE(cut, 3) << "the profile was meant to give figures too long for their fields";
 }
 
+// On 40 x 15 the summary is larger than the desktop: it keeps the position CenterDialog gives
+// it, sticking out on every side, and Alt+F7 with the arrows brings any part of it into view:
+// its title (Down), its left edge (Right), no further than the desktop's edge. Esc puts it back.
+class SmallTerminalSummaryTest : public ProgramTest {
+ protected:
+  SmallTerminalSummaryTest() : ProgramTest(40, 15) {}
+};
+
+TEST_F(SmallTerminalSummaryTest, SummaryLargerThanTheDesktopCanBeMovedIntoViewByTheKeyboard) {
+  auto pos = [] {
+    SWP swp{};
+    WinQueryWindowPos(ActiveWindow(), &swp);
+    return std::vector<LONG>{swp.x, swp.y};
+  };
+  std::vector<LONG> centred;
+  driver.then([&] {
+    SWP swp{};
+    WinQueryWindowPos(ActiveWindow(), &swp);
+    centred = pos();
+    EXPECT_EQ(centred, (std::vector<LONG>{(320 - swp.cx) / 2, (240 - swp.cy) / 2}));
+    EXPECT_FALSE(driver.find("Earnings Summary")) << "the title was meant to be off screen\n" << driver.screen();
+  }).key(VK_F7, false, false, true);
+  for (int i = 0; i < 8; i++) driver.key(VK_DOWN);
+  driver.then([&] {
+    EXPECT_NE(driver.row(0).find("move"), std::string::npos) << "the title bar is not in view\n" << driver.screen();
+    EXPECT_EQ(pos()[1], 240 - 368) << "moved past the point where its top reaches the screen";
+  });
+  for (int i = 0; i < 20; i++) driver.key(VK_RIGHT);
+  driver.then([&] {
+    EXPECT_EQ(pos()[0], 0) << "its left edge is not at the desktop's\n" << driver.screen();
+    EXPECT_EQ(driver.grid().at(0, 0).ch, U'╔') << driver.screen();
+  })
+      .key(VK_NEWLINE)  // keeps it there
+      .then([&] {
+        EXPECT_NE(driver.row(0).find("Earnings"), std::string::npos) << driver.screen();
+        EXPECT_EQ(pos(), (std::vector<LONG>{0, 240 - 368}));
+      })
+      .key(VK_F7, false, false, true)
+      .key(VK_LEFT)
+      .key(VK_UP)
+      .key(VK_ESC)
+      .then([&] { EXPECT_EQ(pos(), (std::vector<LONG>{0, 240 - 368})) << "Esc did not put it back"; })
+      .key(VK_ESC);
+  EXPECT_EQ(RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY), (ULONG)DID_CANCEL);
+}
+
 TEST_F(SummaryDialogTest, OkEnterAndEscCloseAlikeAndChangeNothing) {
   for (USHORT vk : {VK_NEWLINE, VK_ESC}) {
     Open(vk);

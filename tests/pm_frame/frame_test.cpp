@@ -274,6 +274,52 @@ TEST_F(FrameMinMax, ResizedTerminalRefitsMaximizedMinimizedAndSizeableFrames) {
 
 using FrameTracking = FrameTest;
 
+// Move and Size show at once that the frame is being tracked: a double-line border and, in
+// the title bar, the keys that move or size it, keep it and cancel. Enter and Esc end it and
+// the frame looks as before.
+TEST_F(FrameTracking, MoveAndSizeShowTheTrackingLookAndTheirKeysUntilEnterOrEsc) {
+  createMain();
+  std::string before;
+  auto tracked = [&](const char* verb) {
+    int c = 0, r = 0;
+    cellOf(std::string(verb) + ", Enter keeps, Esc cancels", c, r);
+    EXPECT_EQ(r, 0) << screenDump();
+    EXPECT_NE(driver().row(1).find("║"), std::string::npos) << "no tracking border" << screenDump();
+    EXPECT_EQ(driver().row(0).find("Main - test frame"), std::string::npos) << screenDump();
+  };
+  driver()
+      .then([&] { before = driver().screen(); })
+      .key(VK_SPACE, false, false, true)
+      .type("m")  // ~Move: the look changes before any arrow is pressed
+      .then([&] { tracked("move"); })
+      .key(VK_RIGHT)
+      .then([&] { tracked("move"); })
+      .key(VK_NEWLINE)
+      .then([&] {
+        EXPECT_EQ(framePos().x, 55 + 8);
+        EXPECT_NE(driver().row(0).find("Main - test frame"), std::string::npos) << screenDump();
+        EXPECT_EQ(driver().screen().find("║"), std::string::npos) << screenDump();
+      })
+      .key(VK_LEFT, false, false, false)  // to the client: the frame no longer moves
+      .then([&] { EXPECT_EQ(framePos().x, 55 + 8); })
+      .key(VK_SPACE, false, false, true)
+      .type("s")  // ~Size
+      .then([&] { tracked("size"); })
+      .key(VK_RIGHT)
+      .key(VK_ESC)
+      .then([&] {
+        EXPECT_EQ(framePos().cx, 525) << "Esc did not put the size back";
+        EXPECT_NE(driver().row(0).find("Main - test frame"), std::string::npos) << screenDump();
+      })
+      .key(VK_F7, false, false, true)  // Alt+F7 moves, as Move does
+      .then([&] { tracked("move"); })
+      .key(VK_LEFT)
+      .key(VK_ESC)
+      .then([&] { EXPECT_EQ(framePos().x, 55 + 8) << "Esc did not put the frame back"; });
+  quitAfterScript();
+  runMessageLoop();
+}
+
 TEST_F(FrameTracking, SizeAndMoveByKeysKeepWithEnterAndGoBackWithEsc) {
   createMain();
   const SWP start = framePos();

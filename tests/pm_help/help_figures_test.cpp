@@ -127,12 +127,13 @@ std::string folded(const std::string& text) {
   return out;
 }
 
-TEST_F(HelpFigures, KeysPanelSaysWhatAltF4AndEscDo) {
+TEST_F(HelpFigures, KeysPanelSaysWhatAltF4AltF7AndEscDo) {
   const std::string keys = folded(panel(911));
   // Alt+F4 is the system menu's Close: a dialog, which has no system menu, ignores it.
   EXPECT_NE(keys.find("Alt+F4 close a window that has a system menu"), std::string::npos) << keys;
   EXPECT_EQ(keys.find("Alt+F4 close the window;"), std::string::npos) << keys;
   EXPECT_NE(keys.find("Esc cancel a dialog"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("Alt+F7 move a window"), std::string::npos) << keys;
 }
 
 TEST_F(HelpFigures, BothEntryPanelsSayWhatARefusedOkKeeps) {
