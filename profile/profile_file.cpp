@@ -91,6 +91,15 @@ bool FolderOf(const char *pszPath, char *pszFolder, size_t cbFolder) {
   return true;
 }
 
+bool IsStickyForAll(const struct stat *pstFolder) {
+  return (pstFolder->st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+}
+
+bool IsStickyForAll(int fdFolder) {
+  struct stat st;
+  return fstat(fdFolder, &st) != 0 || IsStickyForAll(&st);  // unknown counts as shared
+}
+
 // The kernel's protected_symlinks rule, kept here whether the kernel keeps it or not: in a
 // sticky folder that everybody may write to (/tmp), a symbolic link is followed only when it
 // belongs to this user or to the folder's owner, so a link planted there by someone else never
@@ -106,8 +115,8 @@ bool ProfileLinksAreTrusted(void) {
     struct stat stFolder;
     if (!FolderOf(szPath, szFolder, sizeof szFolder) || stat(szFolder, &stFolder) != 0)
       return false;
-    bool fStickyForAll = (stFolder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    if (fStickyForAll && stLink.st_uid != geteuid() && stLink.st_uid != stFolder.st_uid)
+    if (IsStickyForAll(&stFolder) && stLink.st_uid != geteuid() &&
+        stLink.st_uid != stFolder.st_uid)
       return false;
     char szLink[PATH_MAX];
     ssize_t cch = readlink(szPath, szLink, sizeof szLink - 1);
@@ -245,12 +254,15 @@ int ReplaceWhole(int fdFolder, const char *pszName, const struct stat *pstOld,
 }
 
 // The fallback where the file cannot be replaced: the record over the first 52 bytes, then the
-// length cut to 52, then flushed. Not atomic, and never through a link.
+// length cut to 52, then flushed. Not atomic, and never through a symbolic link. Nor through a
+// hard link in a sticky folder that everybody may write to: there anyone may have linked a
+// file of this user's under that name (where the kernel's protected_hardlinks is off).
 void WriteInPlace(int fdFolder, const char *pszName, const unsigned char *abRecord) {
   int fd = openat(fdFolder, pszName, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      (st.st_nlink == 1 || !IsStickyForAll(fdFolder)) &&
       WriteAllAt(fd, abRecord, CB_PROFILERECORD) && ftruncate(fd, CB_PROFILERECORD) == 0)
     fsync(fd);
   close(fd);
@@ -287,7 +299,7 @@ void SaveIntoFolder(int fdFolder, const char *pszName, const unsigned char *abRe
     if ((st.st_mode & 0222) == 0 || faccessat(fdFolder, pszName, W_OK, AT_EACCESS) != 0) return;
     if (FileHoldsRecord(fdFolder, pszName, abRecord)) return;  // nothing to write
     // A rename would leave the other hard links with the old bytes.
-    if (st.st_nlink > 1) {
+    if (st.st_nlink > 1 && !IsStickyForAll(fdFolder)) {
       WriteInPlace(fdFolder, pszName, abRecord);
       return;
     }

@@ -155,6 +155,23 @@ TEST_F(SaveFallback, HardLinksKeepSharingTheFile) {
   EXPECT_EQ(entries(), (std::vector<std::string>{SZ_PROFILEFILE, "other.pfl"}));
 }
 
+// In a sticky folder that everybody may write to, a hard link named NURVO.PFL may be someone
+// else's link to a file of the user's: the save replaces the name and leaves that file alone.
+TEST_F(SaveFallback, HardLinkInAStickyFolderIsReplacedNotWrittenThrough) {
+  writeFile("victim", old_);
+  ASSERT_EQ(mkdir("shared", 01777), 0);
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  ASSERT_EQ(link("victim", "shared/" SZ_PROFILEFILE), 0);
+  ASSERT_EQ(chdir("shared"), 0);
+  profile = savedRecord();
+  SaveProfile();
+  EXPECT_EQ(readFile(SZ_PROFILEFILE), expected_);
+  EXPECT_EQ(readFile("../victim"), old_) << "the save wrote through the hard link";
+  EXPECT_EQ(statOf("../victim").st_nlink, 1u);
+  EXPECT_EQ(entries(), std::vector<std::string>{SZ_PROFILEFILE});
+  ASSERT_EQ(chdir(".."), 0);
+}
+
 // A file whose owner or group the saver could not give a new file keeps both: another user's
 // file in a shared group, mode 0664, saved by a member of that group; and the saver's own
 // file in a group the saver is no member of. The folder takes new files.

@@ -355,12 +355,16 @@ TEST_F(ProfileFile, SaveOfTheRecordTheFileHoldsWritesNothing) {
   EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
 
   // The same 52 bytes followed by more, or a record differing in its last byte: replaced.
+  Bytes abLonger = abExampleRecord;
+  abLonger.resize(60, 1);
+  Bytes abDiffering = abExampleRecord;
+  abDiffering[51] = 1;
   const struct {
     const char *pszCase;
     Bytes abFile;
   } aCases[] = {
-      {"the record and 8 bytes more", [] { Bytes ab = abExampleRecord; ab.resize(60, 1); return ab; }()},
-      {"the last byte differs", [] { Bytes ab = abExampleRecord; ab[51] = 1; return ab; }()},
+      {"the record and 8 bytes more", abLonger},
+      {"the last byte differs", abDiffering},
   };
   for (const auto &c : aCases) {
     SCOPED_TRACE(c.pszCase);
