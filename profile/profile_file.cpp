@@ -164,6 +164,10 @@ bool IsSameFile(const struct stat *pst1, const struct stat *pst2) {
 // lock taken here also keeps a save that has just created that name from taking it: that save
 // then moves on to another name. A file this user may not open is left alone.
 void RemoveIfAbandoned(int fdFolder, const char *pszEntry) {
+  // Only a regular file is ever opened: opening a device can do things of its own.
+  struct stat st, stNamed;
+  if (fstatat(fdFolder, pszEntry, &stNamed, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(stNamed.st_mode))
+    return;
   const int flOpen = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   short sLock = F_RDLCK;
   int fd = openat(fdFolder, pszEntry, O_RDONLY | flOpen);
@@ -172,7 +176,6 @@ void RemoveIfAbandoned(int fdFolder, const char *pszEntry) {
     fd = openat(fdFolder, pszEntry, O_WRONLY | flOpen);
   }
   if (fd < 0) return;
-  struct stat st, stNamed;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= CB_PROFILERECORD &&
       LockWholeFile(fd, sLock) &&
       fstatat(fdFolder, pszEntry, &stNamed, AT_SYMLINK_NOFOLLOW) == 0 && IsSameFile(&st, &stNamed))

@@ -391,6 +391,7 @@ TEST_F(ProfileFile, SaveRemovesTheNewFilesOfKilledSavesOnly) {
   WriteFile("NURVO.PFL.9.9.tmp", Bytes(53, 0));  // longer than any record: not ours
   ASSERT_EQ(mkdir("NURVO.PFL.8.8.tmp", 0755), 0);
   ASSERT_EQ(symlink("NURVO.PFL.123.0.tmp", "NURVO.PFL.7.7.tmp"), 0);
+  ASSERT_EQ(mkfifo("NURVO.PFL.6.6.tmp", 0644), 0);
   // A save still running: its new file locked through an open file description of its own.
   int fdHeld = open("NURVO.PFL.5.5.tmp", O_WRONLY | O_CREAT | O_EXCL, 0644);
   ASSERT_GE(fdHeld, 0);
@@ -400,8 +401,9 @@ TEST_F(ProfileFile, SaveRemovesTheNewFilesOfKilledSavesOnly) {
   ASSERT_EQ(fcntl(fdHeld, F_OFD_SETLK, &lock), 0);
 
   std::vector<std::string> asExpected(std::begin(apszKept), std::end(apszKept));
-  asExpected.insert(asExpected.end(), {SZ_PROFILEFILE, "NURVO.PFL.5.5.tmp", "NURVO.PFL.7.7.tmp",
-                                       "NURVO.PFL.8.8.tmp", "NURVO.PFL.9.9.tmp"});
+  asExpected.insert(asExpected.end(), {SZ_PROFILEFILE, "NURVO.PFL.5.5.tmp", "NURVO.PFL.6.6.tmp",
+                                       "NURVO.PFL.7.7.tmp", "NURVO.PFL.8.8.tmp",
+                                       "NURVO.PFL.9.9.tmp"});
   std::sort(asExpected.begin(), asExpected.end());
   profile = profileStart;
   SaveProfile();
