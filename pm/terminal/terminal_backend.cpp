@@ -1,6 +1,8 @@
-// terminal_backend.cpp: the backend on a real terminal, through wide-character ncurses. It
-// sends only the cells that changed, reads keys, mouse and resizes, and always gives the
-// terminal back as it found it (normal exit, close signals, crash signals, suspend).
+// terminal_backend.cpp: the backend on a real terminal. Wide-character ncurses sets the
+// terminal's modes up and reads keys and mouse reports; the frames are written by the frame
+// writer, which sends only the cells that changed. Resizes come from our own signal handler. The
+// terminal is always given back as it was found (normal exit, close signals, crash signals,
+// suspend).
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -20,10 +22,10 @@
 #include <vector>
 
 #include "pm/backend/backend.h"
+#include "pm/terminal/frame_writer.h"
 #include "pm/terminal/glyph_filter.h"
 #include "pm/terminal/terminal_info.h"
 #include "pm/terminal/terminal_keys.h"
-#include "pm/terminal/terminal_palette.h"
 #include "pm/terminal/terminal_signals.h"
 
 #define NCURSES_WIDECHAR 1
@@ -59,8 +61,8 @@ TerminalBackend* g_live = nullptr;  // the running backend, for the exit handler
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(SCREEN* screen, bool utf8, terminal::TerminalInfo info)
-      : screen_(screen), utf8_(utf8), info_(std::move(info)) {
+  TerminalBackend(SCREEN* screen, bool utf8, terminal::TerminalInfo info, int columns, int rows)
+      : screen_(screen), utf8_(utf8), info_(std::move(info)), columns_(columns), rows_(rows) {
     raw();  // every key reaches us; Ctrl+C, Ctrl+Z and Ctrl+\ still signal (ISIG below)
     noecho();
     nonl();
@@ -74,51 +76,38 @@ class TerminalBackend final : public Backend {
       tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
     def_prog_mode();
-    palette_.load();
+    writer_.load(utf8_);
     keys_.loadModifiedKeys();
     mousemask(kMouseEvents, nullptr);
     mouseinterval(0);  // presses and releases as they come: the window system times clicks
-    setCursor(false);
+    // Curses' own screen is one column wide and never drawn on: this refresh only sends what
+    // curses has buffered (the modes, keypad and mouse), and from then on it has nothing to
+    // refresh, not even implicitly when a key is read.
+    clearok(stdscr, FALSE);
+    clearok(curscr, FALSE);
+    clearok(newscr, FALSE);
+    wrefresh(stdscr);
     active_ = true;
     terminal::setCursesModeActive(true);
-    reportedColumns_ = COLS;
-    reportedRows_ = LINES;
+    reportedColumns_ = columns_;
+    reportedRows_ = rows_;
     if (info_.titleStack) writeAll(STDOUT_FILENO, terminal::kTitleSave);
-    readInput();  // sends the keypad mode now, so keys typed at once arrive as keys
   }
   ~TerminalBackend() override { shutdown(); }
 
-  int columns() const override { return active_ ? COLS : reportedColumns_; }
-  int rows() const override { return active_ ? LINES : reportedRows_; }
+  int columns() const override { return active_ ? columns_ : reportedColumns_; }
+  int rows() const override { return active_ ? rows_ : reportedRows_; }
 
+  // One write a frame.
   void present(const CellGrid& grid, const Caret& caret) override {
     if (!active_) return;
-    const bool full = !shownValid_ || shown_.columns() != grid.columns() ||
-                      shown_.rows() != grid.rows();
-    if (full) werase(stdscr);
-    const int columns = std::min(grid.columns(), COLS);
-    const int rows = std::min(grid.rows(), LINES);
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column) {
-        const Cell& cell = grid.at(column, row);
-        if (!full && shown_.at(column, row) == cell) continue;
-        drawCell(column, row, cell);
-      }
-    }
-    shown_ = grid;
-    shownValid_ = true;
-    const bool caretShown = caret.visible && caret.column >= 0 && caret.row >= 0 &&
-                            caret.column < columns && caret.row < rows;
-    setCursor(caretShown);
-    if (caretShown) wmove(stdscr, caret.row, caret.column);
-    wrefresh(stdscr);
+    output_.clear();
+    writer_.frame(grid, columns_, rows_, caret, output_);
+    writeAll(STDOUT_FILENO, output_);
   }
 
   // The whole screen goes out again at the next present.
-  void forgetScreen() override {
-    shownValid_ = false;
-    if (active_) clearok(curscr, TRUE);
-  }
+  void forgetScreen() override { writer_.forget(); }
 
   bool waitEvent(InputEvent& event, int timeoutMs) override {
     const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
@@ -157,7 +146,6 @@ class TerminalBackend final : public Backend {
     if (!active_ || info_.titleStart.empty()) return;
     const std::string bytes =
         info_.titleStart + terminal::printableText(title, utf8_) + info_.titleEnd;
-    wrefresh(stdscr);  // nothing of curses' own may be waiting in its buffer
     writeAll(STDOUT_FILENO, bytes);
   }
 
@@ -167,9 +155,8 @@ class TerminalBackend final : public Backend {
     if (active_) {
       mousemask(0, nullptr);
       keypad(stdscr, FALSE);
-      setCursor(true);
-      wrefresh(stdscr);
-      endwin();
+      leaveFrames();
+      endwin();  // the cursor to the bottom row: curses' screen has the terminal's rows
       active_ = false;
     }
     writeAll(STDOUT_FILENO, terminal::capabilityBytes("rmkx"));
@@ -181,25 +168,11 @@ class TerminalBackend final : public Backend {
   }
 
  private:
-  void setCursor(bool visible) {
-    if (cursorVisible_ == static_cast<int>(visible)) return;
-    curs_set(visible ? 1 : 0);
-    leaveok(stdscr, visible ? FALSE : TRUE);  // a hidden cursor need not be moved
-    cursorVisible_ = visible ? 1 : 0;
-  }
-
-  void drawCell(int column, int row, const Cell& cell) {
-    const wchar_t text[2] = {static_cast<wchar_t>(terminal::displayGlyph(cell.ch, utf8_)), 0};
-    const terminal::CellStyle style = palette_.style(cell.role, cell.flags);
-    cchar_t shown{};
-    setcchar(&shown, text, static_cast<attr_t>(style.attributes), style.pair, nullptr);
-    // The bottom right cell cannot be written with an advancing add on every terminal; curses
-    // inserts it there instead, leaving the cursor where it was.
-    if (row == LINES - 1 && column == COLS - 1) {
-      mvwins_wch(stdscr, row, column, &shown);
-    } else {
-      mvwadd_wch(stdscr, row, column, &shown);
-    }
+  // The default rendition and a visible cursor, before curses gives the terminal back.
+  void leaveFrames() {
+    output_.clear();
+    writer_.leave(output_);
+    writeAll(STDOUT_FILENO, output_);
   }
 
   void push(InputEvent event) {
@@ -219,14 +192,14 @@ class TerminalBackend final : public Backend {
   }
 
   void reportSizeIfChanged() {
-    if (COLS == reportedColumns_ && LINES == reportedRows_) return;
-    reportedColumns_ = COLS;
-    reportedRows_ = LINES;
+    if (columns_ == reportedColumns_ && rows_ == reportedRows_) return;
+    reportedColumns_ = columns_;
+    reportedRows_ = rows_;
     forgetScreen();
     InputEvent event;
     event.kind = InputKind::Resize;
-    event.columns = COLS;
-    event.rows = LINES;
+    event.columns = columns_;
+    event.rows = rows_;
     push(event);
   }
 
@@ -234,6 +207,7 @@ class TerminalBackend final : public Backend {
     PendingSignals signals = terminal::takePendingSignals();
     if (signals.suspend && active_) {
       terminal::setCursesModeActive(false);
+      leaveFrames();
       endwin();  // the shell gets its screen and modes back while we are stopped
       terminal::stopProcess();
       wrefresh(stdscr);  // back in curses mode: program modes, keypad, mouse, cursor
@@ -257,11 +231,20 @@ class TerminalBackend final : public Backend {
     if (signals.resized && active_) {
       winsize size{};
       if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-          (size.ws_row != LINES || size.ws_col != COLS)) {
-        resizeterm(size.ws_row, size.ws_col);
+          (size.ws_row != rows_ || size.ws_col != columns_)) {
+        columns_ = size.ws_col;
+        rows_ = size.ws_row;
+        keepCursesRows();
       }
       reportSizeIfChanged();
     }
+  }
+
+  // Curses' one-column screen follows the terminal's rows, so that it leaves the cursor on the
+  // bottom row at the end; it stays untouched, so reading a key never refreshes it.
+  void keepCursesRows() {
+    resize_term(rows_, 1);
+    wnoutrefresh(stdscr);
   }
 
   void terminalGone() {
@@ -395,15 +378,55 @@ class TerminalBackend final : public Backend {
   bool inputReady_ = false;  // the last wait ended because the terminal had input
   int idleWakeups_ = 0;      // such wake-ups in a row that brought nothing
   bool closeSent_ = false;
-  int cursorVisible_ = -1;
+  int columns_;  // the terminal's size
+  int rows_;
   int reportedColumns_ = 0;
   int reportedRows_ = 0;
-  bool shownValid_ = false;
-  CellGrid shown_;
-  terminal::Palette palette_;
+  terminal::FrameWriter writer_;
+  std::string output_;  // one frame's bytes, kept to reuse its room
   terminal::KeyMap keys_;
   std::deque<InputEvent> pending_;
 };
+
+// The size as curses would take it: the terminal's, unless LINES or COLUMNS say otherwise.
+void terminalSize(int& columns, int& rows) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    columns = size.ws_col;
+    rows = size.ws_row;
+  }
+  for (auto [name, value] : {std::pair{"COLUMNS", &columns}, std::pair{"LINES", &rows}}) {
+    const char* text = std::getenv(name);
+    if (text != nullptr && std::atoi(text) > 0) *value = std::atoi(text);
+  }
+}
+
+// Curses started on a screen of the terminal's rows and one column: the frame writer draws,
+// so the screens curses keeps (three of them) need no room. LINES and COLUMNS are how newterm
+// is told the size; they are put back as they were at once.
+SCREEN* newCursesScreen(const char* term, int rows) {
+  struct Saved {
+    const char* name;
+    bool set;
+    std::string value;
+  } saved[] = {{"LINES", false, {}}, {"COLUMNS", false, {}}};
+  for (Saved& variable : saved) {
+    const char* value = std::getenv(variable.name);
+    variable.set = value != nullptr;
+    if (value != nullptr) variable.value = value;
+  }
+  setenv("LINES", std::to_string(rows > 0 ? rows : 24).c_str(), 1);
+  setenv("COLUMNS", "1", 1);
+  SCREEN* screen = newterm(term, stdout, stdin);
+  for (const Saved& variable : saved) {
+    if (variable.set) {
+      setenv(variable.name, variable.value.c_str(), 1);
+    } else {
+      unsetenv(variable.name);
+    }
+  }
+  return screen;
+}
 
 void shutdownAtExit() {
   if (g_live != nullptr) g_live->shutdown();
@@ -438,13 +461,21 @@ std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
 
   // Before curses starts, so that it installs no handlers of its own.
   if (!terminal::installSignalHandlers(STDOUT_FILENO, info.emergencyReset, why)) return nullptr;
-  SCREEN* screen = newterm(term, stdout, stdin);
+  int columns = 0;
+  int rows = 0;
+  terminalSize(columns, rows);
+  SCREEN* screen = newCursesScreen(term, rows);
   if (screen == nullptr) {
     terminal::removeSignalHandlers();
     why = "curses cannot start on the terminal \"" + terminal::printableText(term, false, 60) + "\"";
     return nullptr;
   }
-  auto backend = std::make_unique<TerminalBackend>(screen, utf8, std::move(info));
+  if (columns <= 0 || rows <= 0) {  // no size from the terminal or the environment
+    columns = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
+    rows = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
+    resize_term(rows, 1);
+  }
+  auto backend = std::make_unique<TerminalBackend>(screen, utf8, std::move(info), columns, rows);
   g_live = backend.get();
   static bool exitHandlerRegistered = false;
   if (!exitHandlerRegistered) exitHandlerRegistered = std::atexit(shutdownAtExit) == 0;

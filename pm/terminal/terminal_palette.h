@@ -1,5 +1,6 @@
-// terminal_palette.h: the look of each cell role on this terminal: a colour pair where the
-// terminal has at least 8 colours, reverse, bold, underline and dim where it has none.
+// terminal_palette.h: the look of each cell role on this terminal: a foreground and background
+// colour where the terminal has at least 8 colours, reverse, bold, underline and dim where it has
+// none. Where it has 16, bright colours stand for bold, so that no attribute is ever turned off.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +9,33 @@
 
 namespace pm::terminal {
 
+// Attributes of a cell style, our own bits (the frame writer maps them to the terminal's).
+enum : uint8_t {
+  kStyleBold = 0x01,
+  kStyleUnderline = 0x02,
+  kStyleReverse = 0x04,
+  kStyleDim = 0x08,
+};
+
+inline constexpr int16_t kDefaultColour = -1;  // the terminal's own foreground or background
+
 struct CellStyle {
-  unsigned long attributes = 0;  // curses attr_t bits
-  short pair = 0;
+  int16_t foreground = kDefaultColour;
+  int16_t background = kDefaultColour;
+  uint8_t attributes = 0;
+  bool operator==(const CellStyle&) const = default;
 };
 
 class Palette {
  public:
-  // Sets up the colour pairs; call once curses has started.
-  void load();
+  // colours: how many the terminal has (terminfo's "colors"; below 8 means none are used).
+  void load(int colours);
   CellStyle style(Role role, uint8_t flags) const;
   bool colour() const { return colour_; }
 
  private:
   bool colour_ = false;
-  bool grey_ = false;  // a 16-colour terminal: grey for disabled text
+  bool bright_ = false;  // a 16-colour terminal: bright colours, grey for disabled text
 };
 
 }  // namespace pm::terminal

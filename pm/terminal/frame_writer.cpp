@@ -1,0 +1,409 @@
+// frame_writer.cpp: the terminal backend's output. Curses keeps the terminal's modes and reads
+// the keys; the frames are written here, from the window system's own grid, because curses would
+// keep three more screen-sized copies, diff them again and format every move and colour through
+// terminfo's interpreter (most of the start-up time and a third of the memory went there).
+// Where the terminal's description uses ECMA-48's forms (every terminal emulator does), moves and
+// renditions are written directly, one SGR sequence a change; anything else goes through the
+// capability strings themselves.
+#include "pm/terminal/frame_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pm/core/utf8.h"
+#include "pm/terminal/glyph_filter.h"
+#include "pm/terminal/terminal_info.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+namespace pm::terminal {
+namespace {
+
+constexpr int kShortMove = 4;  // cells rewritten rather than jumped over
+// Changed blanks worth an erase: to the end of the row (3 bytes), or of a count of cells, which
+// leaves the cursor where it was and so costs a move past them as well.
+constexpr int kEraseLineAtLeast = 3;
+constexpr int kEraseCharsAtLeast = 12;
+
+bool is(const char* capability, const char* value) {
+  const char* found = tigetstr(capability);
+  return found != nullptr && found != reinterpret_cast<const char*>(-1) &&
+         std::strcmp(found, value) == 0;
+}
+
+bool hasFlag(const char* capability) { return tigetflag(capability) > 0; }
+
+// A parameterised capability with its arguments, padding dropped; empty without it.
+std::string withParameters(const char* capability, int first, int second = 0) {
+  const char* format = tigetstr(capability);
+  if (format == nullptr || format == reinterpret_cast<const char*>(-1)) return {};
+  const char* bytes = tiparm(format, first, second);
+  if (bytes == nullptr) return {};
+  std::string result;
+  for (const char* p = bytes; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    result += *p;
+  }
+  return result;
+}
+
+void appendNumber(std::string& out, int value) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (count > 0) out += digits[--count];
+}
+
+int ansiColour(int16_t colour, int base) {  // base 30 (foreground) or 40 (background)
+  if (colour < 0) return base + 9;
+  if (colour < 8) return base + colour;
+  return base + 60 + (colour - 8);  // 90-97, 100-107
+}
+
+}  // namespace
+
+void FrameWriter::load(bool utf8) {
+  utf8_ = utf8;
+  const int colours = tigetnum("colors");
+  const bool canColour = colours >= 8 && !capabilityBytes("setaf").empty() &&
+                         !capabilityBytes("setab").empty();
+  palette_.load(canColour ? colours : 0);
+
+  cup_ = capabilityBytes("cup");
+  clear_ = capabilityBytes("clear");
+  eraseLine_ = capabilityBytes("el");
+  resetRendition_ = capabilityBytes("sgr0");
+  defaultColours_ = capabilityBytes("op");
+  bold_ = capabilityBytes("bold");
+  dim_ = capabilityBytes("dim");
+  underline_ = capabilityBytes("smul");
+  reverse_ = capabilityBytes("rev");
+  insertStart_ = capabilityBytes("smir");
+  insertEnd_ = capabilityBytes("rmir");
+  insertChar_ = capabilityBytes("ich1");
+  cursorHidden_ = capabilityBytes("civis");
+  cursorShown_ = capabilityBytes("cnorm");
+  backColourErase_ = hasFlag("bce");
+  autoMargin_ = hasFlag("am");
+  eatNewline_ = hasFlag("xenl");
+  hasEraseChars_ = !capabilityBytes("ech").empty();
+  hasCursorForward_ = !capabilityBytes("cuf").empty();
+
+  supported_ = static_cast<uint8_t>((bold_.empty() ? 0 : kStyleBold) |
+                                    (dim_.empty() ? 0 : kStyleDim) |
+                                    (underline_.empty() ? 0 : kStyleUnderline) |
+                                    (reverse_.empty() ? 0 : kStyleReverse));
+  for (size_t role = 0; role < static_cast<size_t>(Role::Count); ++role) {
+    for (int flags = 0; flags < kFlagCombinations; ++flags) {
+      CellStyle style = palette_.style(static_cast<Role>(role), static_cast<uint8_t>(flags));
+      style.attributes &= supported_;  // what the terminal cannot show is left out
+      styles_[role][flags] = style;
+    }
+  }
+
+  ansiCursor_ = is("cup", "\033[%i%p1%d;%p2%dH");
+  const int palette = colours >= 16 ? 16 : 8;
+  bool ansiColours = true;
+  if (canColour) {
+    for (int16_t colour = 0; colour < palette; ++colour) {
+      foregrounds_[colour] = withParameters("setaf", colour);
+      backgrounds_[colour] = withParameters("setab", colour);
+    }
+    for (int16_t colour : {1, palette - 1}) {
+      std::string foreground = "\033[", background = "\033[";
+      appendNumber(foreground, ansiColour(colour, 30));
+      appendNumber(background, ansiColour(colour, 40));
+      ansiColours = ansiColours && foregrounds_[colour] == foreground + "m" &&
+                    backgrounds_[colour] == background + "m";
+    }
+    ansiColours = ansiColours && defaultColours_ == "\033[39;49m";
+  }
+  ansiRendition_ = ansiCursor_ && ansiColours && (bold_.empty() || bold_ == "\033[1m") &&
+                   (dim_.empty() || dim_ == "\033[2m") &&
+                   (underline_.empty() || underline_ == "\033[4m") &&
+                   (reverse_.empty() || reverse_ == "\033[7m");
+  offCodes_ = 0;
+  if (ansiRendition_ && is("rmul", "\033[24m")) offCodes_ |= kStyleUnderline;
+  if (ansiRendition_ && is("rmso", "\033[27m") && is("smso", "\033[7m")) offCodes_ |= kStyleReverse;
+  if (ansiCursor_) {
+    hasEraseChars_ = hasEraseChars_ && is("ech", "\033[%p1%dX");
+    hasCursorForward_ = hasCursorForward_ && is("cuf", "\033[%p1%dC");
+  }
+  forget();
+}
+
+void FrameWriter::forget() {
+  valid_ = false;
+  cursorColumn_ = cursorRow_ = -1;
+  styleKnown_ = false;
+  cursorVisible_ = -1;
+}
+
+void FrameWriter::leave(std::string& out) {
+  out += resetRendition_;
+  if (palette_.colour()) out += defaultColours_;
+  if (!cursorShown_.empty()) out += cursorShown_;
+  styleKnown_ = false;
+  cursorVisible_ = -1;
+}
+
+// A blank can be made by erasing (which fills with the background alone) when nothing but the
+// background shows on it: no reverse, no underline.
+bool FrameWriter::erasable(const CellStyle& style) const {
+  return (style.attributes & (kStyleReverse | kStyleUnderline)) == 0;
+}
+
+bool FrameWriter::looksSame(const Cell& shown, const Cell& wanted) const {
+  if (shown == wanted) return true;
+  if (shown.ch != wanted.ch || shown.ch == 0) return false;
+  const CellStyle& a = styleOf(shown);
+  const CellStyle& b = styleOf(wanted);
+  if (a == b) return true;
+  return shown.ch == U' ' && erasable(a) && erasable(b) && a.background == b.background;
+}
+
+void FrameWriter::frame(const CellGrid& grid, int columns, int rows, const Caret& caret,
+                        std::string& out) {
+  columns_ = std::max(0, std::min(columns, grid.columns()));
+  rows_ = std::max(0, std::min(rows, grid.rows()));
+  if (!valid_ || shown_.columns() != columns_ || shown_.rows() != rows_) clearScreen(grid, out);
+  for (int row = 0; row < rows_; ++row) writeRow(grid, row, out);
+  const bool caretShown = caret.visible && caret.column >= 0 && caret.row >= 0 &&
+                          caret.column < columns_ && caret.row < rows_;
+  if (caretShown) moveTo(grid, caret.column, caret.row, out);
+  showCursor(caretShown, out);
+}
+
+// Clears the screen in the colours of the top left cell where the terminal erases with the
+// background, so that only what differs from that blank needs sending.
+void FrameWriter::clearScreen(const CellGrid& grid, std::string& out) {
+  shown_.resize(columns_, rows_);
+  Cell blank;
+  blank.ch = 0;  // unknown: every cell is sent
+  if (!clear_.empty()) {
+    CellStyle clearStyle;  // the terminal's own colours
+    if (backColourErase_ && columns_ > 0 && rows_ > 0 &&
+        erasable(styleOf(grid.at(0, 0)))) {
+      clearStyle = styleOf(grid.at(0, 0));
+      blank = grid.at(0, 0);
+      blank.ch = U' ';
+    }
+    setStyle(clearStyle, out);
+    out += clear_;
+    cursorColumn_ = cursorRow_ = 0;
+  }
+  for (int row = 0; row < shown_.rows(); ++row) {
+    for (int column = 0; column < shown_.columns(); ++column) shown_.at(column, row) = blank;
+  }
+  valid_ = true;
+}
+
+void FrameWriter::writeRow(const CellGrid& grid, int row, std::string& out) {
+  const int columns = columns_;
+  for (int column = 0; column < columns; ++column) {
+    const Cell& wanted = grid.at(column, row);
+    if (looksSame(shown_.at(column, row), wanted)) continue;
+    const CellStyle& style = styleOf(wanted);
+    const bool canErase = wanted.ch == U' ' && erasable(style) &&
+                          (backColourErase_ || style == CellStyle{}) &&
+                          (hasEraseChars_ || !eraseLine_.empty());
+    if (canErase) {
+      // The run of blanks of this background from here, and how many of them are wrong.
+      int end = column;
+      int wrong = 0;
+      while (end < columns) {
+        const Cell& next = grid.at(end, row);
+        const CellStyle& nextStyle = styleOf(next);
+        if (next.ch != U' ' || !erasable(nextStyle) || nextStyle.background != style.background) {
+          break;
+        }
+        if (!looksSame(shown_.at(end, row), next)) ++wrong;
+        ++end;
+      }
+      const bool toEnd = end == columns && !eraseLine_.empty();
+      if (toEnd ? wrong >= kEraseLineAtLeast : hasEraseChars_ && wrong >= kEraseCharsAtLeast) {
+        moveTo(grid, column, row, out);
+        setStyle(style, out);
+        if (toEnd) {
+          out += eraseLine_;
+        } else if (ansiCursor_) {
+          out += "\033[";
+          appendNumber(out, end - column);
+          out += 'X';
+        } else {
+          out += withParameters("ech", end - column);
+        }
+        for (int erased = column; erased < end; ++erased) shown_.at(erased, row) = grid.at(erased, row);
+        column = end - 1;
+        continue;
+      }
+    }
+    writeCell(grid, column, row, out);
+  }
+}
+
+void FrameWriter::writeCell(const CellGrid& grid, int column, int row, std::string& out) {
+  const bool lastCell = row == rows_ - 1 && column == columns_ - 1;
+  if (lastCell && autoMargin_ && !eatNewline_) {
+    writeLastCell(grid, column, row, out);
+    return;
+  }
+  const Cell& wanted = grid.at(column, row);
+  moveTo(grid, column, row, out);
+  setStyle(styleOf(wanted), out);
+  putGlyph(wanted.ch, out);
+  shown_.at(column, row) = wanted;
+  // After the last column the terminal's cursor is either wrapped or pending: not relied on.
+  if (++cursorColumn_ >= columns_) cursorColumn_ = cursorRow_ = -1;
+}
+
+// A terminal that scrolls when its bottom right cell is written: the cell is written one to the
+// left and the one that belongs there inserted before it, which pushes it into place.
+void FrameWriter::writeLastCell(const CellGrid& grid, int column, int row, std::string& out) {
+  if (column == 0 || (insertChar_.empty() && insertStart_.empty())) return;  // left as it is
+  const Cell& wanted = grid.at(column, row);
+  const Cell& before = grid.at(column - 1, row);
+  moveTo(grid, column - 1, row, out);
+  setStyle(styleOf(wanted), out);
+  putGlyph(wanted.ch, out);
+  cursorColumn_ = cursorRow_ = -1;
+  moveTo(grid, column - 1, row, out);
+  setStyle(styleOf(before), out);
+  if (!insertStart_.empty()) {
+    out += insertStart_;
+    putGlyph(before.ch, out);
+    out += insertEnd_;
+  } else {
+    out += insertChar_;
+    putGlyph(before.ch, out);
+  }
+  shown_.at(column, row) = wanted;
+  shown_.at(column - 1, row) = before;
+  cursorColumn_ = cursorRow_ = -1;
+}
+
+void FrameWriter::moveTo(const CellGrid& grid, int column, int row, std::string& out) {
+  if (cursorRow_ == row && cursorColumn_ == column) return;
+  if (cursorRow_ == row && cursorColumn_ >= 0 && column > cursorColumn_) {
+    // A few cells that already show what they should and look the same written again in
+    // the current style: write them again.
+    bool rewrite = column - cursorColumn_ <= kShortMove && styleKnown_;
+    for (int between = cursorColumn_; rewrite && between < column; ++between) {
+      const Cell& cell = grid.at(between, row);
+      const CellStyle& style = styleOf(cell);
+      rewrite = looksSame(shown_.at(between, row), cell) &&
+                (style == style_ || (cell.ch == U' ' && erasable(style) && erasable(style_) &&
+                                     style.background == style_.background));
+    }
+    if (rewrite) {
+      for (int between = cursorColumn_; between < column; ++between) {
+        putGlyph(grid.at(between, row).ch, out);
+      }
+      cursorColumn_ = column;
+      return;
+    }
+    if (hasCursorForward_ && ansiCursor_) {
+      out += "\033[";
+      if (column - cursorColumn_ > 1) appendNumber(out, column - cursorColumn_);
+      out += 'C';
+      cursorColumn_ = column;
+      return;
+    }
+  }
+  if (ansiCursor_) {
+    out += "\033[";
+    if (row > 0 || column > 0) appendNumber(out, row + 1);
+    if (column > 0) {
+      out += ';';
+      appendNumber(out, column + 1);
+    }
+    out += 'H';
+  } else {
+    out += withParameters("cup", row, column);
+  }
+  cursorColumn_ = column;
+  cursorRow_ = row;
+}
+
+void FrameWriter::setStyle(const CellStyle& style, std::string& out) {
+  if (styleKnown_ && style == style_) return;
+  if (ansiRendition_) {
+    setStyleAnsi(style, out);
+  } else {
+    // Through the capability strings: everything off, then on what the style has.
+    out += resetRendition_;
+    if (palette_.colour()) out += defaultColours_;
+    if (style.attributes & kStyleBold) out += bold_;
+    if (style.attributes & kStyleDim) out += dim_;
+    if (style.attributes & kStyleUnderline) out += underline_;
+    if (style.attributes & kStyleReverse) out += reverse_;
+    if (style.foreground >= 0 && style.foreground < 16) out += foregrounds_[style.foreground];
+    if (style.background >= 0 && style.background < 16) out += backgrounds_[style.background];
+  }
+  style_ = style;
+  styleKnown_ = true;
+}
+
+// One SGR sequence: what changes, or a reset and the whole style where an attribute must go
+// that ECMA-48 cannot turn off alone on this terminal (bold and dim share their "off").
+void FrameWriter::setStyleAnsi(const CellStyle& style, std::string& out) {
+  const uint8_t off = styleKnown_ ? static_cast<uint8_t>(style_.attributes & ~style.attributes) : 0;
+  const bool reset = !styleKnown_ || (off & ~offCodes_) != 0;
+  CellStyle from = reset ? CellStyle{} : style_;
+  out += "\033[";
+  const size_t start = out.size();
+  auto add = [&out, start](int code) {
+    if (out.size() > start) out += ';';
+    appendNumber(out, code);
+  };
+  if (reset) {
+    add(0);
+  } else {
+    if (off & kStyleUnderline) add(24);
+    if (off & kStyleReverse) add(27);
+    from.attributes = static_cast<uint8_t>(from.attributes & ~off);
+  }
+  const uint8_t on = static_cast<uint8_t>(style.attributes & ~from.attributes);
+  if (on & kStyleBold) add(1);
+  if (on & kStyleDim) add(2);
+  if (on & kStyleUnderline) add(4);
+  if (on & kStyleReverse) add(7);
+  if (style.foreground != from.foreground) add(ansiColour(style.foreground, 30));
+  if (style.background != from.background) add(ansiColour(style.background, 40));
+  out += 'm';
+}
+
+void FrameWriter::putGlyph(char32_t ch, std::string& out) {
+  if (ch >= 0x20 && ch < 0x7F) {
+    out += static_cast<char>(ch);
+    return;
+  }
+  if (ch != lastGlyphIn_) {  // runs of one glyph (lines, shades) ask wcwidth once
+    lastGlyphIn_ = ch;
+    lastGlyphOut_ = displayGlyph(ch, utf8_);
+  }
+  if (utf8_) {
+    appendUtf8(out, lastGlyphOut_);
+  } else {
+    out += static_cast<char>(lastGlyphOut_);
+  }
+}
+
+void FrameWriter::showCursor(bool visible, std::string& out) {
+  if (cursorVisible_ == static_cast<int>(visible)) return;
+  out += visible ? cursorShown_ : cursorHidden_;
+  cursorVisible_ = visible ? 1 : 0;
+}
+
+}  // namespace pm::terminal
