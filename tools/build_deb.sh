@@ -11,6 +11,14 @@ jobs=${2:-$(nproc)}
 
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+# One version everywhere: the package's, the program's and the AppStream release's.
+program_version=$(sed -n 's/^project(nurvo VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+if [ "$version" != "$program_version" ] ||
+   ! grep -q "<release version=\"$version\"" desktop/org.nurvo.Nurvo.metainfo.xml; then
+  echo "build_deb: debian/changelog says $version, CMakeLists.txt $program_version; the" \
+       "metainfo's newest release must be the same" >&2
+  exit 1
+fi
 source="$out/nurvo-$version"
 rm -rf "$out"
 mkdir -p "$source"
