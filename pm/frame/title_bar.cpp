@@ -1,9 +1,11 @@
 // title_bar.cpp: the title bar class (WC_TITLEBAR), the frame control FID_TITLEBAR: shows its
 // frame's text centred in the frame's top row, active or not, and lets the mouse move the
 // frame (drag), restore a minimized one (click) and maximize or restore it (double click).
+#include <algorithm>
 #include <string>
 
 #include "pm/core/painter.h"
+#include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
 
 namespace pm::frame {
@@ -35,13 +37,19 @@ void paintTitleBar(HWND hwnd) {
     const int width = painter->width();
     painter->fill(0, 0, width, painter->height(), U' ', role);
     std::string title = frameTitle(frame);
-    // Moving or sizing by the keyboard: the title says which keys do what.
+    int left = 0, right = width;  // the columns the text is centred in
+    // Moving or sizing by the keyboard: the title says which keys do what, in the part of the
+    // bar that is on the screen (a window larger than the desktop sticks out).
     const FrameState* state = frameState(frame);
-    if (state && state->tracking != Tracking::None && !state->trackingByMouse)
-      title = trackingHelp(state->tracking, width);
-    // One blank either side of the text when there is room for it.
-    if (static_cast<int>(title.size()) > width) title.resize(static_cast<size_t>(width > 0 ? width : 0));
-    const int column = (width - static_cast<int>(title.size())) / 2;
+    if (state && state->tracking != Tracking::None && !state->trackingByMouse) {
+      const core::CellRect cells = core::windowCells(hwnd);
+      left = std::clamp(-cells.column, 0, width);
+      right = std::clamp(core::desktopColumns() - cells.column, left, width);
+      title = trackingHelp(state->tracking, right - left);
+    }
+    const int room = right - left;
+    if (static_cast<int>(title.size()) > room) title.resize(static_cast<size_t>(room > 0 ? room : 0));
+    const int column = left + (room - static_cast<int>(title.size())) / 2;
     painter->text(column, 0, title, role);
   }
   WinEndPaint(hps);

@@ -225,7 +225,8 @@ TEST_F(SmallTerminalSummaryTest, SummaryLargerThanTheDesktopCanBeMovedIntoViewBy
   }).key(VK_F7, false, false, true);
   for (int i = 0; i < 8; i++) driver.key(VK_DOWN);
   driver.then([&] {
-    EXPECT_NE(driver.row(0).find("move"), std::string::npos) << "the title bar is not in view\n" << driver.screen();
+    EXPECT_NE(driver.row(0).find("move, Enter keeps, Esc cancels"), std::string::npos)
+        << "the title bar and its keys are not in view\n" << driver.screen();
     EXPECT_EQ(pos()[1], 240 - 368) << "moved past the point where its top reaches the screen";
   });
   for (int i = 0; i < 20; i++) driver.key(VK_RIGHT);

@@ -338,7 +338,82 @@ def case_small_terminal(term, workdir, nurvo):
     exit_program(term)
 
 
-SIZES = {"large_terminal": (200, 60), "small_terminal": (40, 12)}
+
+def rows_with(lines, text):
+    """The rows of the lines that hold text, top to bottom."""
+    return [i for i, line in enumerate(lines) if text in line]
+
+
+def case_summary_layout(term, workdir, nurvo):
+    # Seven characters fill the 35-unit rate and hours fields whole; the rows the template
+    # spaces evenly are evenly spaced, and a group box keeps a blank column inside its lines.
+    start_to_main_window(term)
+    enter_wages(term, "12.3456", "86.6667")
+    choose(term, "M-d", "Earnings Summary", "s")
+    screen = term.wait_for(("Employer Balance", "12.3456", "86.6667"),
+                           what="the rate 12.3456 and the hours 86.6667 whole in the summary")
+    left = [line[:40] for line in screen.splitlines()]  # the Summary and Annual boxes
+    right = [line[40:] for line in screen.splitlines()]  # Withholding, Monthly, Employer Balance
+    billing, salary, check = (rows_with(left, "│ " + t) for t in ("Billing", "Salary", "Check"))
+    if len(billing) != 2 or len(salary) != 2 or len(check) != 2:
+        raise Failure(f"Billing, Salary and Check not twice each inside a box's line:\n{screen}")
+    summary = rows_with(left, "│ Exemption")[:1] + [billing[0], salary[0], check[0]]
+    annual = [billing[1], salary[1], check[1]] + rows_with(left, "│ Medical") + rows_with(left, "│ EmpFICA")
+    withholding = [r for t in ("Federal", "State", "SocSec", "Medicare") for r in rows_with(right, "│ " + t)]
+    for name, rows in (("Summary", summary), ("Annual", annual), ("Withholding", withholding)):
+        if len(rows) < 4 or len({b - a for a, b in zip(rows, rows[1:])}) != 1:
+            raise Failure(f"the {name} box's rows are not evenly spaced: rows {rows}\n{screen}")
+    term.keys("Escape")
+    term.wait_for(TITLE, absent="Earnings Summary")
+    exit_program(term)
+
+
+def case_refused_rate_then_typing(term, workdir, nurvo):
+    # After a refused rate the field shows its last good text selected: typing replaces it.
+    start_to_main_window(term)
+    choose(term, "M-e", "Wages...", "w")
+    term.wait_for(("Wage Entry", "25.00"))
+    term.type("1000000")
+    term.keys("Enter")
+    term.wait_for("Rate entered is too Large")
+    term.keys("Enter")
+    term.wait_for(("Wage Entry", "25.00"), absent="Rate entered is too Large")
+    term.type("30")
+    term.keys("Enter")
+    term.wait_for(TITLE, absent="Wage Entry", what="Wage Entry closed by OK with the rate 30")
+    choose(term, "M-d", "Earnings Summary", "s")
+    term.wait_for(("Employer Balance", " 30 ", "2400.00"), never="25.0030",
+                  what="the rate 30 (not 25.0030) and its billing 2400.00")
+    term.keys("Escape")
+    term.wait_for(TITLE, absent="Earnings Summary")
+    exit_program(term)
+
+
+def case_small_terminal_move(term, workdir, nurvo):
+    # 40 x 15: the main window fits whole from the start; the Earnings Summary sticks out on
+    # every side, and Alt+F7 with the arrows brings its title and left edge into view.
+    term.wait_for("Ok", what="the About box's OK")
+    term.keys("Enter")
+    screen = term.wait_for("Entry  Display  Exit", absent="Ok")
+    if "[▼][▲]┐" not in screen.splitlines()[0]:
+        raise Failure(f"the main window's title row is cut:\n{screen}")
+    term.keys("M-d", "s")
+    term.wait_for("1235.32", what="the Earnings Summary")
+    # The title bar starts above the screen: Down brings it, with the keys of Move, into view.
+    term.keys("M-F7", *(["Down"] * 6))
+    term.wait_for("Enter keeps, Esc cancels", what="the keys of Move in the title bar")
+    term.keys(*(["Right"] * 16))
+    term.keys("Enter")
+    screen = term.wait_for(("Earnings", "Rate"), absent="move",
+                           what="the summary's title and left edge in view after Alt+F7")
+    if not screen.splitlines()[0].startswith("┌"):
+        raise Failure(f"the summary's top left corner is not at the screen's:\n{screen}")
+    term.keys("Escape")
+    term.wait_for("Entry  Display  Exit", absent="Earnings", what="the main window after Esc")
+    exit_program(term)
+
+
+SIZES = {"large_terminal": (200, 60), "small_terminal": (40, 12), "small_terminal_move": (40, 15)}
 
 
 def run_no_terminal(nurvo, workdir):

@@ -40,6 +40,7 @@ pm::CellGrid screen(int columns, int rows, const std::string& last) {
   put(grid, 0, 2, U"└───┘", pm::Role::BorderActive);
   put(grid, 8, 1, U"░▒▓ é ═║╔", pm::Role::Static);
   put(grid, 0, 4, U"READY", pm::Role::MenuHighlight);
+  put(grid, 0, 3, U"DIM", pm::Role::Window, pm::kAttrDim);  // under a shadow: kept, dimmed
   // Control characters in cells must come out as visible substitutes, never as sequences.
   put(grid, 0, 5, U"<\x1b[2J|\x9b" U"2J|\x07|\x7f>END", pm::Role::Entry);
   std::u32string text;

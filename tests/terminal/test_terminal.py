@@ -176,6 +176,11 @@ class TerminalTest(unittest.TestCase):
                 ready = screen.splitlines()[4]
                 if colour:
                     self.assertIn("44", used, "a blue desktop: %r" % screen)
+                    # A cell under a shadow keeps its character and is drawn dimmed.
+                    dim = screen.splitlines()[3]
+                    self.assertIn("DIM", dim)
+                    self.assertIn("2", set().union(*sgr_parameters(dim.split("DIM")[0])),
+                                  "dim before DIM: %r" % dim)
                 else:
                     self.assertFalse(used & colours, "no colours on %s: %r" % (term, screen))
                     # The highlighted menu item is shown in reverse video.
