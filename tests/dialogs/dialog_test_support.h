@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,7 +13,8 @@
 
 #include "pm/headless/driver.h"
 #include "pm/pm.h"
-#include "tests/support/message_box_log.h"
+#include "tests/support/pm_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "profile/profile.h"
 #include "shell/shell.h"
 #include "../profile_calc/profile_globals.h"
@@ -41,34 +40,24 @@ inline bool IsChecked(HWND hwndDlg, ULONG id) {
 // The window that has the input now: the dialog, or a message box over it.
 inline HWND ActiveWindow() { return WinQueryActiveWindow(HWND_DESKTOP); }
 
-class ProgramTest : public ::testing::Test {
+// The program's dialogs on the headless fixture, in a private current folder (where the
+// profile file and the help library are looked for).
+class ProgramTest : public pm::testing::HeadlessTest {
  protected:
-  explicit ProgramTest(int columns = 80, int rows = 24) : driver(columns, rows) {}
+  // The program's tests name the driver as a member, as the fixture always offered it.
+  explicit ProgramTest(int columns = 80, int rows = 24)
+      : HeadlessTest(columns, rows), driver(HeadlessTest::driver()) {}
 
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "nurvo_dialogs.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp failed for " << pattern;
-    tempDir_ = pattern;
-    oldDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(tempDir_);
+    ASSERT_TRUE(tempFolder_.made());
     ResetProfileToFirstStart();
-    habTest = WinInitialize(0);
-    ASSERT_NE(habTest, NULLHANDLE) << "WinInitialize failed on the headless backend";
-    hmq_ = WinCreateMsgQueue(habTest, 0);
-    ASSERT_NE(hmq_, NULLHANDLE);
+    HeadlessTest::SetUp();
+    habTest = anchorBlock();
   }
 
   void TearDown() override {
-    EXPECT_FALSE(driver.starved()) << "the program waited for input the test never gave: "
-                                   << driver.starvedWhere();
-    EXPECT_EQ(driver.pendingSteps(), 0u) << "steps left unused by the program";
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-    if (habTest) WinTerminate(habTest);
+    HeadlessTest::TearDown();
     habTest = NULLHANDLE;
-    std::error_code ec;
-    std::filesystem::current_path(oldDir_, ec);
-    std::filesystem::remove_all(tempDir_, ec);
   }
 
   // Runs a dialog of the program the way the client window does, owned by the desktop here.
@@ -76,19 +65,14 @@ class ProgramTest : public ::testing::Test {
     return WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, pfnDlgProc, NULLHANDLE, idDlg, nullptr);
   }
 
-  std::filesystem::path TempPath(const std::string& name) const { return tempDir_ / name; }
+  std::filesystem::path TempPath(const std::string& name) const { return tempFolder_.folder() / name; }
 
-  // Every WinMessageBox shown since the test began, in order.
-  const std::vector<pm::dialog::MessageBoxRecord>& messageBoxes() const { return messageBoxLog_.boxes(); }
-
-  pm::headless::Driver driver;
+  pm::headless::Driver& driver;
   HAB habTest = NULLHANDLE;
 
  private:
-  HMQ hmq_ = NULLHANDLE;
-  pm::testing::MessageBoxLog messageBoxLog_;
-  std::filesystem::path tempDir_;
-  std::filesystem::path oldDir_;
+  nurvo_testing::TempFolder tempFolder_{"nurvo_dialogs"};
+  nurvo_testing::CurrentFolder currentFolder_{tempFolder_.folder()};
 };
 
 // The shell on the headless window system: the main window made as the entry routine makes

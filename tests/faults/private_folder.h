@@ -5,29 +5,28 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 class PrivateFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/nurvo-faults-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "expected a temporary folder from " << pattern;
-    folder_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
+    temp_ = std::make_unique<nurvo_testing::TempFolder>("nurvo-faults");
+    ASSERT_TRUE(temp_->made());
+    folder_ = temp_->folder();
+    current_ = std::make_unique<nurvo_testing::CurrentFolder>(folder_);
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    current_.reset();
+    temp_.reset();
   }
 
   static std::vector<unsigned char> readFile(const std::string& name) {
@@ -55,5 +54,8 @@ class PrivateFolderTest : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
-  std::filesystem::path previous_;
+
+ private:
+  std::unique_ptr<nurvo_testing::TempFolder> temp_;
+  std::unique_ptr<nurvo_testing::CurrentFolder> current_;
 };

@@ -2,7 +2,6 @@
 // controls_fixture.h.
 #include "tests/pm_controls/controls_fixture.h"
 
-#include <sstream>
 
 #include "pm/core/painter.h"
 #include "pm/core/utf8.h"
@@ -34,13 +33,6 @@ MRESULT EXPENTRY ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 std::vector<Received>& received() {
   static std::vector<Received> messages;
   return messages;
-}
-
-std::string describe(const std::vector<Received>& messages) {
-  std::ostringstream out;
-  for (const Received& m : messages)
-    out << "{msg 0x" << std::hex << m.msg << ", mp1 0x" << m.mp1 << ", mp2 0x" << m.mp2 << "} ";
-  return out.str();
 }
 
 std::vector<Received> commands() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pm/pm.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 namespace controls_test {
@@ -16,14 +17,9 @@ namespace controls_test {
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 24;
 
-// One message the owner (or a test dialog) received.
-struct Received {
-  ULONG msg;
-  ULONG mp1;
-  ULONG mp2;
-  bool operator==(const Received&) const = default;
-};
-std::string describe(const std::vector<Received>& messages);
+// One message the owner (or a test dialog) received; which of them got it is not kept.
+using Received = pm::testing::SeenMessage;
+using pm::testing::describe;
 
 // WM_CONTROL, WM_COMMAND and WM_HELP seen by the recording owner or a test dialog.
 std::vector<Received>& received();

@@ -12,10 +12,10 @@
 
 namespace {
 
-std::vector<pm::testing::SeenMessage> seen;
+pm::testing::MessageLog seen;
 
 MRESULT EXPENTRY recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CHAR || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON2DBLCLK)) seen.push_back({hwnd, msg, mp1, mp2});
+  if (msg == WM_CHAR || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON2DBLCLK)) pm::testing::record(seen, hwnd, msg, mp1, mp2);
   if (msg == WM_CHAR && WinQueryWindowUShort(hwnd, QWS_ID) == 2) return MRFROMLONG(TRUE);  // the owner takes keys
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -14,12 +14,12 @@
 namespace {
 
 using pm::testing::SeenMessage;
-std::vector<SeenMessage> seen;
+pm::testing::MessageLog seen;
 PVOID createData = nullptr;
 std::string createText;
 
 MRESULT EXPENTRY recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  seen.push_back({hwnd, msg, mp1, mp2});
+  pm::testing::record(seen, hwnd, msg, mp1, mp2);
   if (msg == WM_CREATE) {
     createData = PVOIDFROMMP(mp1);
     auto* cs = static_cast<PCREATESTRUCT>(PVOIDFROMMP(mp2));

@@ -1,7 +1,6 @@
 // frame_fixture.cpp: the recording client and the frame test fixture.
 #include "tests/pm_frame/frame_fixture.h"
 
-#include <sstream>
 #include <string_view>
 
 #include "pm/core/utf8.h"
@@ -14,7 +13,7 @@ PFNWP frameProcedure = nullptr;
 HWND mainFrame = NULLHANDLE;
 
 void record(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  messages.push_back(Received{hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+  pm::testing::record(messages, hwnd, msg, mp1, mp2);
 }
 
 // A client like a program's: commands, close, keys (Tab and the arrows answered TRUE) and the
@@ -59,12 +58,6 @@ MRESULT EXPENTRY recordingFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
 
 ULONG popupFlags = PU_POSITIONONITEM | PU_MOUSEBUTTON2DOWN | PU_MOUSEBUTTON2;
 
-std::string describe(const std::vector<Received>& list) {
-  std::ostringstream out;
-  for (const Received& r : list) out << std::hex << "[msg 0x" << r.msg << " mp1 0x" << r.mp1 << " mp2 0x" << r.mp2 << "] ";
-  return list.empty() ? "nothing" : out.str();
-}
-
 void FrameTest::SetUp() {
   PmTest::SetUp();
   messages.clear();
@@ -93,12 +86,7 @@ void FrameTest::quitAfterScript() {
 
 std::vector<Received>& FrameTest::received() { return messages; }
 
-std::vector<USHORT> FrameTest::commands(ULONG msg) {
-  std::vector<USHORT> ids;
-  for (const Received& r : messages)
-    if (r.msg == msg) ids.push_back(static_cast<USHORT>(r.mp1 & 0xFFFF));
-  return ids;
-}
+std::vector<USHORT> FrameTest::commands(ULONG msg) { return pm::testing::firstWordsOf(messages, msg); }
 
 void FrameTest::cellOf(const std::string& text, int& column, int& row, int fromRow) {
   column = row = -1;

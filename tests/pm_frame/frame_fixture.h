@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pm/pm.h"
+#include "tests/support/message_log.h"
 #include "tests/support/pm_fixture.h"
 
 inline constexpr ULONG kMainId = 100;
@@ -22,13 +23,8 @@ inline constexpr ULONG kProgramFlags = 0xC3F;  // title bar, system menu, menu, 
 
 namespace frame_test {
 
-struct Received {
-  HWND hwnd;
-  ULONG msg;
-  ULONG mp1;
-  ULONG mp2;
-};
-std::string describe(const std::vector<Received>& messages);
+using Received = pm::testing::SeenMessage;
+using pm::testing::describe;
 
 class FrameTest : public pm::testing::PmTest {
  protected:

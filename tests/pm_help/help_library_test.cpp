@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 
 #include "pm/help/help_library.h"
-#include "tests/pm_help/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 using pm::help::HelpBlock;
 using pm::help::HelpLibrary;
@@ -158,7 +158,7 @@ TEST(HelpLibraryReader, KeepsCodePage437BytesAsGlyphs) {
 }
 
 TEST(HelpLibraryLoad, MissingDirectoryOversizedAndMalformedFiles) {
-  TempDir dir;
+  nurvo_testing::TempFolder dir{"pm_help"};
   HelpLibrary library;
   std::string error;
   EXPECT_EQ(pm::help::loadHelpLibrary(dir.path("ABSENT.HLP"), library, error),
@@ -222,7 +222,7 @@ int runTool(const std::string& arguments, std::string& output) {
 }
 
 TEST(BuildHelpLibraryTool, FailsOnAFaultySourceAndWritesNothing) {
-  TempDir dir;
+  nurvo_testing::TempFolder dir{"pm_help"};
   struct Case {
     std::string source;
     std::string panels;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pm/core/window_system.h"
-#include "tests/pm_help/temp_dir.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/pm_fixture.h"
 
 namespace {
@@ -189,7 +189,7 @@ class HelpManagerTest : public pm::testing::PmTest {
     EXPECT_FALSE(driver().find("Test Help Window")) << "the help window is still up" << screenDump();
   }
 
-  TempDir dir_;
+  nurvo_testing::TempFolder dir_{"pm_help"};
   char savedDirectory_[PATH_MAX] = {};
   HWND frame = NULLHANDLE;
   HWND client = NULLHANDLE;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "profile/profile.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -100,22 +101,20 @@ TEST(DecimalConversion, NanWordsGiveNotANumberWithTheSignRead) {
 }
 
 // A German locale, installed or built into a private folder with localedef; its name, or null.
-const char *SetCommaLocale(std::string &sPrivateFolder) {
+const char *SetCommaLocale(const nurvo_testing::TempFolder &privateFolder) {
   for (const char *psz : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
     if (std::setlocale(LC_ALL, psz)) return psz;
-  std::string sTemplate = (std::filesystem::temp_directory_path() / "nurvo-locale-XXXXXX").string();
-  if (!mkdtemp(sTemplate.data())) return nullptr;
-  sPrivateFolder = sTemplate;
+  if (!privateFolder.made()) return nullptr;
   std::string sCommand =
-      "localedef -i de_DE -f UTF-8 '" + sPrivateFolder + "/de_DE.UTF-8' >/dev/null 2>&1";
+      "localedef -i de_DE -f UTF-8 '" + privateFolder.path("de_DE.UTF-8") + "' >/dev/null 2>&1";
   if (std::system(sCommand.c_str()) != 0) return nullptr;
-  setenv("LOCPATH", sPrivateFolder.c_str(), 1);
+  setenv("LOCPATH", privateFolder.path().c_str(), 1);
   return std::setlocale(LC_ALL, "de_DE.UTF-8") ? "de_DE.UTF-8" : nullptr;
 }
 
 TEST(DecimalConversion, DoesNotDependOnTheLocale) {
-  std::string sPrivateFolder;
-  const char *pszLocale = SetCommaLocale(sPrivateFolder);
+  nurvo_testing::TempFolder privateFolder("nurvo-locale");
+  const char *pszLocale = SetCommaLocale(privateFolder);
   bool fComma = pszLocale && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
   double dLibraryComma = std::strtod("7,25", nullptr);
   double dPoint = ConvertDecimal("7.25");
@@ -123,7 +122,6 @@ TEST(DecimalConversion, DoesNotDependOnTheLocale) {
   std::string sText = Fixed(7.25, 2);
   std::setlocale(LC_ALL, "C");
   unsetenv("LOCPATH");
-  if (!sPrivateFolder.empty()) std::filesystem::remove_all(sPrivateFolder);
   if (!fComma) GTEST_SKIP() << "no locale with a decimal comma could be set";
 
   ASSERT_EQ(dLibraryComma, 7.25) << "the C library does not read the locale's comma";

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "profile/profile.h"
 #include "profile/profile_file.h"
 #include "profile_globals.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,22 +44,15 @@ class ProfileFile : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProfileToStart();
-    ASSERT_NE(getcwd(szOldFolder, sizeof szOldFolder), nullptr);
-    std::string sTemplate = (fs::temp_directory_path() / "nurvo-profile-XXXXXX").string();
-    std::vector<char> achTemplate(sTemplate.begin(), sTemplate.end());
-    achTemplate.push_back('\0');
-    ASSERT_NE(mkdtemp(achTemplate.data()), nullptr) << std::strerror(errno);
-    folder = achTemplate.data();
-    ASSERT_EQ(chdir(folder.c_str()), 0);
+    temp = std::make_unique<nurvo_testing::TempFolder>("nurvo-profile");
+    ASSERT_TRUE(temp->made());
+    folder = temp->path();
+    current = std::make_unique<nurvo_testing::CurrentFolder>(folder);
   }
 
   void TearDown() override {
-    EXPECT_EQ(chdir(szOldFolder), 0);
-    std::error_code ec;
-    for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder, ec))
-      if (e.is_directory(ec)) fs::permissions(e.path(), fs::perms::owner_all, ec);
-    fs::permissions(folder, fs::perms::owner_all, ec);
-    fs::remove_all(folder, ec);
+    current.reset();
+    temp.reset();
   }
 
   static void WriteFile(const char *pszName, const Bytes &ab) {
@@ -97,8 +92,9 @@ class ProfileFile : public ::testing::Test {
     ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << "child status " << iStatus;
   }
 
+  std::unique_ptr<nurvo_testing::TempFolder> temp;
+  std::unique_ptr<nurvo_testing::CurrentFolder> current;
   std::string folder;
-  char szOldFolder[4096];
 };
 
 TEST_F(ProfileFile, ExampleRecordIsWrittenByteForByte) {

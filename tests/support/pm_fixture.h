@@ -1,13 +1,14 @@
-// pm_fixture.h: a GoogleTest fixture for tests on the headless backend. SetUp installs the
-// driver (80 x 24 unless the test says otherwise), WinInitialize and WinCreateMsgQueue;
-// TearDown fails the test when the script ran out while the program waited for input, then
-// takes the window system down. screenDump() gives the screen for failure messages.
+// pm_fixture.h: the fixtures of every test on the headless backend. HeadlessTest installs the
+// driver (80 x 24 unless the test says otherwise), keeps the message boxes shown, and starts
+// and stops the window system around each test; TearDown fails the test when the script ran
+// out while the program waited for input, or when a step (a check among them) was never
+// reached. PmTest, for the platform's own tests, names the anchor block and queue hab and hmq.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "pm/headless/driver.h"
 #include "pm/pm.h"
@@ -15,50 +16,77 @@
 
 namespace pm::testing {
 
-class PmTest : public ::testing::Test {
+class HeadlessTest : public ::testing::Test {
  protected:
-  explicit PmTest(int columns = 80, int rows = 24) : columns_(columns), rows_(rows) {}
+  explicit HeadlessTest(int columns = 80, int rows = 24) : driver_(columns, rows) {}
 
-  void SetUp() override {
-    driver_ = std::make_unique<pm::headless::Driver>(columns_, rows_);
-    hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE) << "WinInitialize failed";
-    hmq = WinCreateMsgQueue(hab, 0);
-    ASSERT_NE(hmq, NULLHANDLE) << "WinCreateMsgQueue failed";
-  }
-
+  void SetUp() override { startWindowSystem(); }
   void TearDown() override {
-    EXPECT_FALSE(driver_->starved()) << driver_->starvedWhere();
-    // A step the run never reached (a check among them) would otherwise pass unseen.
-    EXPECT_EQ(driver_->pendingSteps(), 0u) << "script steps the test never reached";
-    if (hmq) WinDestroyMsgQueue(hmq);
-    if (hab) WinTerminate(hab);
-    driver_.reset();
+    expectScriptUsedUp();
+    stopWindowSystem();
   }
 
-  pm::headless::Driver& driver() { return *driver_; }
+  // WinInitialize and WinCreateMsgQueue on the driver's backend.
+  void startWindowSystem() {
+    anchor_ = WinInitialize(0);
+    ASSERT_NE(anchor_, NULLHANDLE) << "WinInitialize failed on the headless backend";
+    queue_ = WinCreateMsgQueue(anchor_, 0);
+    ASSERT_NE(queue_, NULLHANDLE) << "WinCreateMsgQueue failed";
+  }
+  // Every scripted step was run, and the program never waited for input the script did not give.
+  void expectScriptUsedUp() {
+    EXPECT_FALSE(driver_.starved()) << "the program waited for input the test never gave: "
+                                    << driver_.starvedWhere();
+    EXPECT_EQ(driver_.pendingSteps(), 0u) << "script steps the test never reached";
+  }
+  void stopWindowSystem() {
+    if (queue_) WinDestroyMsgQueue(queue_);
+    if (anchor_) WinTerminate(anchor_);
+    queue_ = NULLHANDLE;
+    anchor_ = NULLHANDLE;
+  }
+
+  pm::headless::Driver& driver() { return driver_; }
+  HAB anchorBlock() const { return anchor_; }
+  HMQ messageQueue() const { return queue_; }
   // Every WinMessageBox shown since the test began, in order.
-  const std::vector<pm::dialog::MessageBoxRecord>& messageBoxes() const { return messageBoxLog_.boxes(); }
+  const std::vector<pm::dialog::MessageBoxRecord>& messageBoxes() const { return messageBoxes_.boxes(); }
 
   // The screen as last composed, framed so that a failure message shows it plainly.
   std::string screenDump() const {
-    return "\n----- screen -----\n" + driver_->screen() + "\n------------------\n";
+    return "\n----- screen -----\n" + driver_.screen() + "\n------------------\n";
   }
 
   // Runs the message loop until WM_QUIT (a test's script ends with something that posts it).
   void runMessageLoop() {
     QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    while (WinGetMsg(anchor_, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(anchor_, &qmsg);
+  }
+
+ private:
+  pm::headless::Driver driver_;
+  MessageBoxLog messageBoxes_;
+  HAB anchor_ = NULLHANDLE;
+  HMQ queue_ = NULLHANDLE;
+};
+
+class PmTest : public HeadlessTest {
+ protected:
+  using HeadlessTest::HeadlessTest;
+
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    hab = anchorBlock();
+    hmq = messageQueue();
+  }
+  void TearDown() override {
+    HeadlessTest::TearDown();
+    hab = NULLHANDLE;
+    hmq = NULLHANDLE;
   }
 
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
-
- private:
-  int columns_;
-  int rows_;
-  std::unique_ptr<pm::headless::Driver> driver_;
-  MessageBoxLog messageBoxLog_;
 };
 
 }  // namespace pm::testing
