@@ -2,7 +2,6 @@
 // controls_fixture.h.
 #include "tests/pm_controls/controls_fixture.h"
 
-
 #include "pm/core/painter.h"
 #include "pm/core/utf8.h"
 
