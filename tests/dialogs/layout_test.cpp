@@ -17,6 +17,7 @@
 #include "pm/core/painter.h"
 #include "pm/core/units.h"
 #include "pm/dialog/dialog_layout.h"
+#include "tests/support/golden_screen.h"
 
 namespace {
 
@@ -243,17 +244,26 @@ class GoldenScreenTest : public ProgramTest, public ::testing::WithParamInterfac
 TEST_P(GoldenScreenTest, DialogLooksLikeItsTemplate) {
   const GoldenCase& c = GetParam();
   const std::string path = std::string(NURVO_GOLDEN_DIR) + "/" + c.name + ".txt";
-  std::string screen;
-  driver.then([&] { screen = driver.screen() + "\n"; }).key(VK_ESC);
+  std::string screen, attributes;
+  driver.then([&] {
+    screen = pm::testing::characterLayer(driver);
+    attributes = pm::testing::attributeLayer(driver.grid());
+  }).key(VK_ESC);
   RunDialog(c.proc, c.id);
   if (std::getenv("NURVO_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << screen;
+    std::ofstream(path, std::ios::binary) << screen << attributes;
     GTEST_SKIP() << "wrote " << path;
   }
   const std::string golden = ReadFile(path);
   ASSERT_FALSE(golden.empty()) << "no golden screen " << path
                                << " (NURVO_UPDATE_GOLDEN=1 writes it); the screen:\n" << screen;
-  EXPECT_EQ(screen, golden) << "the dialog differs from " << path;
+  // The characters come first, the attribute layer from its legend on.
+  const size_t split = golden.find(pm::testing::kRoleLegend);
+  ASSERT_NE(split, std::string::npos) << path << " has no attribute layer (NURVO_UPDATE_GOLDEN=1 writes it)";
+  EXPECT_EQ(screen, golden.substr(0, split)) << "the dialog's characters differ from " << path;
+  EXPECT_EQ(attributes, golden.substr(split))
+      << "the dialog's roles or flags (focus, default button, mnemonics, disabled, shadow) differ from "
+      << path << "; the screen:\n" << screen;
 }
 
 INSTANTIATE_TEST_SUITE_P(
