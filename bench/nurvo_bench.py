@@ -28,7 +28,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The pty harness is the tests' (tests/support/pty_session.py), shared with the fault tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 from pty_session import PtySession, visible_text  # noqa: E402
 
 QUIET = 0.15          # a frame is complete once nothing more comes for this long

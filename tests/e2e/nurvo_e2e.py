@@ -14,11 +14,10 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
-# Seconds to wait for any one screen: generous, for a loaded machine and a sanitizer build; a
-# case that passes waits only until the screen it expects is there.
-DEADLINE = 30.0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from terminal_harness import DEADLINE, Failure, ProgramPane  # noqa: E402
+
 TITLE = "Nurvo - (C) 2026 Nurvo Developers"
 
 # The profile record of a first start closed at once: seven zero values (44 bytes), then
@@ -30,113 +29,10 @@ EXAMPLE_RECORD = bytes.fromhex(
     "19000000" "B81E85EB51B89E3F" "A5080000" "AA080000")
 
 
-class Failure(Exception):
-    pass
-
-
-class Terminal:
-    """One tmux server and session running nurvo in a directory of its own (workdir, or cwd
-    where given: a folder that holds nothing of the test's own)."""
-
-    def __init__(self, nurvo, workdir, columns=80, rows=24, run=1, cwd=None):
-        self.workdir = workdir
-        # A server of its own for each run: a server just killed may still hold its socket.
-        self.socket = os.path.join(workdir, f"tmux{run}.sock")
-        self.status_file = os.path.join(workdir, "status")
-        self.pid_file = os.path.join(workdir, "pid")
-        if os.path.exists(self.status_file):
-            os.remove(self.status_file)  # left by an earlier run in the same directory
-        env_file = os.path.join(workdir, "run.sh")
-        with open(env_file, "w") as f:
-            # The pane stays after the program ends, so the screen it leaves can be read.
-            f.write("#!/bin/sh\n"
-                    f"echo $$ > '{self.pid_file}'\n"
-                    f"'{nurvo}'\n"
-                    f"echo $? > '{self.status_file}'\n"
-                    "exec sleep 600\n")
-        os.chmod(env_file, 0o755)
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
-                  "-c", cwd or workdir, env_file)
-
-    def tmux(self, *args, check=True):
-        result = subprocess.run(["tmux", "-S", self.socket] + list(args),
-                                capture_output=True, text=True)
-        if check and result.returncode != 0:
-            raise Failure(f"tmux {' '.join(args)} failed: {result.stderr.strip()}")
-        return result.stdout
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-t", "0")
-
-    def keys(self, *keys):
-        """Sends keys in order. The program reads them in order however fast they come, with
-        one exception: an Esc is told from Alt+key by the gap after it, so a key sent after an
-        Esc must wait until the screen shows the Esc was taken."""
-        for key in keys:
-            self.tmux("send-keys", "-t", "0", key)
-
-    def type(self, text):
-        self.tmux("send-keys", "-t", "0", "-l", text)
-
-    def wait_for(self, text, absent=None, what=None, never=None):
-        """Waits until text (one text or several) is on the screen and absent, if given, is not;
-        fails at once if never, if given, shows. A screen is polled until it is whole: the
-        terminal shows a repaint as it arrives, one row after another."""
-        wanted = (text,) if isinstance(text, str) else tuple(text)
-        deadline = time.monotonic() + DEADLINE
-        screen = ""
-        while time.monotonic() < deadline:
-            screen = self.screen()
-            if never is not None and never in screen:
-                raise Failure(f"{never!r} on the screen:\n{screen}")
-            if all(t in screen for t in wanted) and (absent is None or absent not in screen):
-                return screen
-            time.sleep(0.05)
-        missing = [t for t in wanted if t not in screen]
-        raise Failure(f"expected {what or ', '.join(map(repr, wanted))} on the screen"
-                      + (f" without {absent!r}" if absent else "")
-                      + (f" (missing {', '.join(map(repr, missing))})" if missing else "")
-                      + f"; the screen was:\n{screen}")
-
-    def wait_exit(self):
-        deadline = time.monotonic() + DEADLINE
-        while time.monotonic() < deadline:
-            if os.path.exists(self.status_file):
-                with open(self.status_file) as f:
-                    text = f.read().strip()
-                if text:
-                    return int(text)
-            time.sleep(0.1)
-        raise Failure("nurvo did not end; the screen was:\n" + self.screen())
-
-    def program_pid(self):
-        """The pid of nurvo itself: the child of the pane's shell."""
-        with open(self.pid_file) as f:
-            shell_pid = f.read().strip()
-        deadline = time.monotonic() + DEADLINE
-        while time.monotonic() < deadline:
-            out = subprocess.run(["pgrep", "-P", shell_pid], capture_output=True, text=True)
-            pids = out.stdout.split()
-            if pids:
-                return int(pids[0])
-            time.sleep(0.1)
-        raise Failure("cannot find the nurvo process")
-
-    def expect_terminal_restored(self):
-        # tmux parses the pane's last output in its own time, perhaps after the status shows.
-        deadline = time.monotonic() + DEADLINE
-        while True:
-            flags = self.tmux("display-message", "-p", "-t", "0",
-                              "#{alternate_on} #{cursor_flag} #{mouse_any_flag}").split()
-            if flags == ["0", "1", "0"] or time.monotonic() >= deadline:
-                break
-            time.sleep(0.05)
-        if flags != ["0", "1", "0"]:
-            raise Failure("terminal not given back (alternate screen, cursor shown, mouse "
-                          f"reporting): expected 0 1 0, saw {' '.join(flags)}")
-
-    def close(self):
-        self.tmux("kill-server", check=False)
+def terminal(nurvo, workdir, columns=80, rows=24, run=1, cwd=None):
+    """nurvo in a tmux pane of a server of its own, in workdir (or cwd where given: a folder
+    that holds nothing of the test's own); run numbers the servers of one case."""
+    return ProgramPane(nurvo, workdir, columns, rows, cwd=cwd, run=run)
 
 
 def profile_bytes(workdir):
@@ -235,7 +131,7 @@ def case_second_start_shows_saved_texts(term, workdir, nurvo):
     enter_wages(term, "30", "40.5")
     exit_program(term)
     term.close()
-    again = Terminal(nurvo, workdir, run=2)
+    again = terminal(nurvo, workdir, run=2)
     try:
         start_to_main_window(again)
         choose(again, "M-e", "Wages...", "w")
@@ -268,7 +164,7 @@ def run_help_unreachable(nurvo, workdir):
     os.mkdir(bindir)
     lone = os.path.join(bindir, "nurvo")
     shutil.copy2(nurvo, lone)
-    term = Terminal(lone, workdir)
+    term = terminal(lone, workdir)
     try:
         term.wait_for("Help NotAvailable", absent="About Nurvo",
                       what="\"Help NotAvailable\" before anything else")
@@ -450,7 +346,7 @@ def main():
                 print(f"no case {args.case}", file=sys.stderr)
                 return 2
             columns, rows = SIZES.get(args.case, (80, 24))
-            term = Terminal(nurvo, workdir, columns, rows)
+            term = terminal(nurvo, workdir, columns, rows)
             try:
                 case(term, workdir, nurvo)
             finally:

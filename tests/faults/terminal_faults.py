@@ -26,12 +26,10 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from pty_session import PtySession, visible_text  # noqa: E402
+from terminal_harness import DEADLINE, Failure, ProgramPane, Skip  # noqa: E402
 
-# Generous, for a loaded machine and a sanitizer build: a case that passes waits only until
-# what it expects is there.
-DEADLINE = 30.0
 SKIP = 77
 TITLE = "Nurvo - (C)"
 ABOUT = "About Nurvo"
@@ -42,155 +40,16 @@ RECORD = struct.pack("<ddddhhdII", 25.0, 80.0, 500.0, 0.8176, 25, 0, 0.03, 2213,
 START_FILE = RECORD + b"\x01" * 8
 
 
-class Failure(Exception):
-    pass
-
-
-class Skip(Exception):
-    pass
-
-
 def hexdump(data):
     return " ".join(f"{b:02X}" for b in data)
 
 
 # -- tmux ------------------------------------------------------------------------------------
 
-class Terminal:
-    """nurvo in a tmux pane of a server of its own; the pane stays after the program ends, and
-    the shell around it records the exit status and the tty settings before and after."""
-
-    def __init__(self, nurvo, folder, columns=80, rows=24, environment=None, unset=()):
-        if not shutil.which("tmux"):
-            raise Skip("tmux is not installed")
-        self.folder = folder
-        self.socket = os.path.join(folder, "tmux.sock")
-        script = os.path.join(folder, "run.sh")
-        exports = "".join(f"export {k}='{v}'\n" for k, v in (environment or {}).items())
-        unsets = "".join(f"unset {name}\n" for name in unset)
-        with open(script, "w") as f:
-            f.write("#!/bin/sh\n"
-                    f"cd '{folder}'\n"
-                    "stty -g > stty.before\n"
-                    f"{exports}{unsets}"
-                    f"'{nurvo}' 2> stderr.txt\n"
-                    "rc=$?\n"
-                    # The settings are taken before the status shows: a waiter that sees the
-                    # status reads them at once.
-                    "stty -g > stty.after\n"
-                    "echo $rc > status.tmp && mv status.tmp status\n"
-                    "exec sleep 600\n")
-        os.chmod(script, 0o755)
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
-                  "-c", folder, script)
-        self.tmux("set-option", "-g", "remain-on-exit", "on")
-
-    def tmux(self, *args, check=True):
-        environment = dict(os.environ, LANG="C.UTF-8")
-        environment.pop("TMUX", None)
-        result = subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True,
-                                text=True, env=environment)
-        if check and result.returncode != 0:
-            raise Failure(f"tmux {' '.join(args)}: {result.stderr.strip()}")
-        return result.stdout
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p", "-t", "0")
-
-    def keys(self, *keys):
-        for key in keys:
-            self.tmux("send-keys", "-t", "0", key)
-
-    def type(self, text):
-        self.tmux("send-keys", "-t", "0", "-l", text)
-
-    def wait_for(self, text, absent=None, what=None):
-        deadline = time.monotonic() + DEADLINE
-        screen = ""
-        while time.monotonic() < deadline:
-            screen = self.screen()
-            if text in screen and (absent is None or absent not in screen):
-                return screen
-            time.sleep(0.05)
-        raise Failure(f"expected {what or repr(text)} on the screen"
-                      + (f" without {absent!r}" if absent else "") + f"; saw:\n{screen}")
-
-    def wait_stable(self, quiet=0.2):
-        """Waits until the screen stays the same for quiet seconds; returns it."""
-        deadline = time.monotonic() + DEADLINE
-        last, since = self.screen(), time.monotonic()
-        while time.monotonic() < deadline:
-            time.sleep(0.05)
-            now = self.screen()
-            if now != last:
-                last, since = now, time.monotonic()
-            elif time.monotonic() - since >= quiet:
-                return now
-        return last
-
-    def status(self, timeout=DEADLINE):
-        path = os.path.join(self.folder, "status")
-        deadline = time.monotonic() + timeout
-        while True:
-            if os.path.exists(path):
-                with open(path) as f:
-                    return int(f.read().strip())
-            if time.monotonic() >= deadline:
-                return None
-            time.sleep(0.05)
-
-    def expect_exit(self, expected=0):
-        status = self.status()
-        if status is None:
-            raise Failure("expected nurvo to end; it still runs. The screen:\n" + self.screen())
-        if expected is not None and status != expected:
-            raise Failure(f"expected exit status {expected}, saw {status}; stderr: "
-                          f"{self.stderr()!r}")
-        return status
-
-    def stderr(self):
-        path = os.path.join(self.folder, "stderr.txt")
-        return open(path, errors="replace").read() if os.path.exists(path) else ""
-
-    def program_pid(self):
-        """nurvo's pid: the child of the pane's shell."""
-        shell = int(self.tmux("display-message", "-p", "-t", "0", "#{pane_pid}").strip())
-        deadline = time.monotonic() + DEADLINE
-        while time.monotonic() < deadline:
-            try:
-                with open(f"/proc/{shell}/task/{shell}/children") as f:
-                    children = f.read().split()
-            except FileNotFoundError:
-                children = []
-            if children:
-                return int(children[0])
-            time.sleep(0.05)
-        raise Failure("expected nurvo running under the pane's shell, found no child")
-
-    def expect_terminal_restored(self):
-        fresh = ["0", "1", "0", "0", "0", "0", "0", "1"]
-        # tmux parses the pane's last output in its own time, perhaps after the status shows.
-        deadline = time.monotonic() + DEADLINE
-        while True:
-            flags = self.tmux("display-message", "-p", "-t", "0",
-                              "#{alternate_on} #{cursor_flag} #{insert_flag} "
-                              "#{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} "
-                              "#{origin_flag} #{wrap_flag}").split()
-            if flags == fresh or time.monotonic() >= deadline:
-                break
-            time.sleep(0.05)
-        if flags != fresh:
-            raise Failure("terminal not given back: expected alternate screen, cursor, insert, "
-                          "keypad, mouse, origin and wrap modes as on a fresh pane "
-                          f"({' '.join(fresh)}), saw {' '.join(flags)}")
-        before = open(os.path.join(self.folder, "stty.before")).read()
-        after = open(os.path.join(self.folder, "stty.after")).read()
-        if before != after:
-            raise Failure(f"tty settings not given back: expected {before.strip()}, saw "
-                          f"{after.strip()}")
-
-    def close(self):
-        self.tmux("kill-server", check=False)
+def terminal(nurvo, folder, columns=80, rows=24, **options):
+    """nurvo in a tmux pane of a server of its own (terminal_harness.ProgramPane), tmux itself
+    in a UTF-8 locale."""
+    return ProgramPane(nurvo, folder, columns, rows, locale="C.UTF-8", **options)
 
 
 def exit_from_about(term):
@@ -299,7 +158,7 @@ STATES = {
 def signal_case(nurvo, folder, signal_number, state):
     reach, expected = STATES[state]
     write_start_file(folder)
-    term = Terminal(nurvo, folder)
+    term = terminal(nurvo, folder)
     try:
         reach(term)
         term.wait_stable()
@@ -334,7 +193,7 @@ def resize_case(nurvo, folder, dialog, check_placement):
     SIGTERM with the profile saved; with check_placement, the screen back at 80 x 24 must be
     the one it had there before (every window back in place)."""
     write_start_file(folder)
-    term = Terminal(nurvo, folder)
+    term = terminal(nurvo, folder)
     try:
         reach, marker = DIALOGS[dialog]
         reach(term)
@@ -370,7 +229,7 @@ def resize_case(nurvo, folder, dialog, check_placement):
 
 
 def start_size_case(nurvo, folder, columns, rows):
-    term = Terminal(nurvo, folder, columns, rows)
+    term = terminal(nurvo, folder, columns, rows)
     try:
         term.wait_stable()
         if term.status(timeout=0) is not None:
@@ -399,7 +258,7 @@ def terminal_type_case(nurvo, folder, term_value):
         unset = ("TERM",)
     else:
         environment["TERM"] = term_value
-    term = Terminal(nurvo, folder, environment=environment, unset=unset)
+    term = terminal(nurvo, folder, environment=environment, unset=unset)
     try:
         deadline = time.monotonic() + DEADLINE
         while time.monotonic() < deadline and term.status(timeout=0) is None and \
@@ -432,7 +291,7 @@ def terminal_type_case(nurvo, folder, term_value):
 
 
 def locale_case(nurvo, folder):
-    term = Terminal(nurvo, folder, environment={"LANG": "C", "LC_ALL": "C"})
+    term = terminal(nurvo, folder, environment={"LANG": "C", "LC_ALL": "C"})
     try:
         term.wait_for(ABOUT, what="the About box in the C locale")
         screen = term.wait_stable()

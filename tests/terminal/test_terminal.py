@@ -13,6 +13,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from terminal_harness import DEADLINE, TmuxServer  # noqa: E402
+
 PROBE = ""
 VK = {}  # VK_* name -> value, read from pm.h
 
@@ -41,38 +44,31 @@ exec sleep 600
 """
 
 
-# How long to wait for any one thing the probe or tmux does. Generous, for a loaded machine
-# and a sanitizer build: a test that passes waits only until what it expects is there.
-DEADLINE = 30.0
 
 
 class Pane:
-    """One tmux server of our own, its socket in the pane's private folder, with the probe in its
-    only pane."""
+    """The probe in the only pane of a tmux server of our own (terminal_harness.TmuxServer), its
+    socket in the pane's private folder."""
 
     def __init__(self, test, locale="C.UTF-8", run='"$PROBE" "$dir/events"', size=(80, 24)):
         self.test = test
         self.dir = tempfile.mkdtemp(prefix="nurvo-term-")
-        self.socket = os.path.join(self.dir, "tmux.sock")
         script = os.path.join(self.dir, "wrapper.sh")
         with open(script, "w") as f:
             f.write(WRAPPER.replace("{run}", run))
-        env = dict(os.environ, LC_ALL="C.UTF-8", PROBE=PROBE)
-        env.pop("TMUX", None)
-        self.env = env
         test.addCleanup(self.close)
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(size[0]), "-y", str(size[1]),
-                  "-e", "LC_ALL=" + locale, "-e", "LANG=" + locale, "-e", "PROBE=" + PROBE,
-                  "bash", script, self.dir)
+        self.server = None
+        self.server = TmuxServer(self.dir, ["bash", script, self.dir], size[0], size[1],
+                                 client_environment={"LC_ALL": "C.UTF-8", "PROBE": PROBE},
+                                 pane_environment={"LC_ALL": locale, "LANG": locale,
+                                                   "PROBE": PROBE})
 
     def tmux(self, *args):
-        result = subprocess.run(["tmux", "-S", self.socket] + list(args), env=self.env,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE)
-        return result.stdout.decode("utf-8", "replace")
+        return self.server.tmux(*args, check=False)
 
     def close(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=DEADLINE)
+        if self.server:
+            self.server.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def path(self, name):

@@ -1,0 +1,220 @@
+"""terminal_harness.py: a program in a real terminal, for the end-to-end, fault, terminal and
+bench scripts. TmuxServer is a tmux server of its own (its socket in a private folder) with
+one pane running a command; ProgramPane runs a program there inside a shell that keeps the
+pane after it ends and records its exit status, its standard error and the tty settings
+before and after. Every wait polls with a deadline and fails naming what it expected and
+what it saw. The pty side (a program in a pseudo-terminal of its own, its raw output
+recorded) is pty_session.py beside this file. Python standard library only.
+"""
+
+import os
+import shutil
+import subprocess
+import time
+
+# Seconds to wait for any one screen or event: generous, for a loaded machine and a sanitizer
+# build; a check that passes waits only until what it expects is there.
+DEADLINE = 30.0
+# The terminal modes of a fresh pane, as display-message reports them with RESTORED_FORMAT.
+RESTORED_FORMAT = ("#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} "
+                   "#{keypad_flag} #{mouse_any_flag} #{origin_flag} #{wrap_flag}")
+RESTORED = ["0", "1", "0", "0", "0", "0", "0", "1"]
+
+
+class Failure(Exception):
+    """A check failed; the text says what was expected and what was seen."""
+
+
+class Skip(Exception):
+    """The case cannot run here (no tmux, say); the text says why."""
+
+
+def shell_quote(text):
+    return "'" + str(text).replace("'", "'\\''") + "'"
+
+
+class TmuxServer:
+    """A tmux server of its own on a socket in folder, with one pane running command (a list of
+    words) in cwd (folder unless given), columns x rows. client_environment is added to the
+    environment tmux itself runs in; pane_environment to the pane's (tmux new-session -e)."""
+
+    def __init__(self, folder, command, columns=80, rows=24, cwd=None, socket="tmux.sock",
+                 client_environment=None, pane_environment=None):
+        if not shutil.which("tmux"):
+            raise Skip("tmux is not installed")
+        self.folder = folder
+        # A server of its own for each run: a server just killed may still hold its socket.
+        self.socket = os.path.join(folder, socket)
+        self.environment = dict(os.environ, **(client_environment or {}))
+        self.environment.pop("TMUX", None)
+        extra = []
+        for name, value in (pane_environment or {}).items():
+            extra += ["-e", f"{name}={value}"]
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-x", str(columns), "-y", str(rows),
+                  "-c", cwd or folder, *extra, *command)
+        self.tmux("set-option", "-g", "remain-on-exit", "on")
+
+    def tmux(self, *args, check=True):
+        result = subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True,
+                                env=self.environment, timeout=DEADLINE)
+        if check and result.returncode != 0:
+            raise Failure(f"tmux {' '.join(args)}: "
+                          f"{result.stderr.decode('utf-8', 'replace').strip()}")
+        return result.stdout.decode("utf-8", "replace")
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "0")
+
+    def display(self, format_text):
+        """What display-message makes of a format (#{cursor_flag} and the like) for the pane."""
+        return self.tmux("display-message", "-p", "-t", "0", format_text).strip()
+
+    def keys(self, *keys):
+        """Sends keys in order (tmux key names: "Enter", "M-x", "F1"). The program reads them in
+        order however fast they come, with one exception: an Esc is told from Alt+key by the
+        gap after it, so a key sent after an Esc must wait until the screen shows it was taken."""
+        for key in keys:
+            self.tmux("send-keys", "-t", "0", key)
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "0", "-l", text)
+
+    def resize(self, columns, rows):
+        self.tmux("resize-window", "-t", "0", "-x", str(columns), "-y", str(rows))
+
+    def wait_for(self, text, absent=None, what=None, never=None, deadline=DEADLINE):
+        """Waits until text (one text or several) is on the screen and absent, if given, is not;
+        fails at once if never, if given, shows. The screen is polled until it is whole: the
+        terminal shows a repaint as it arrives, one row after another."""
+        wanted = (text,) if isinstance(text, str) else tuple(text)
+        end = time.monotonic() + deadline
+        screen = ""
+        while time.monotonic() < end:
+            screen = self.screen()
+            if never is not None and never in screen:
+                raise Failure(f"{never!r} on the screen:\n{screen}")
+            if all(t in screen for t in wanted) and (absent is None or absent not in screen):
+                return screen
+            time.sleep(0.05)
+        missing = [t for t in wanted if t not in screen]
+        raise Failure(f"expected {what or ', '.join(map(repr, wanted))} on the screen"
+                      + (f" without {absent!r}" if absent else "")
+                      + (f" (missing {', '.join(map(repr, missing))})" if missing else "")
+                      + f"; the screen was:\n{screen}")
+
+    def wait_stable(self, quiet=0.2, deadline=DEADLINE):
+        """Waits until the screen stays the same for quiet seconds; returns it."""
+        end = time.monotonic() + deadline
+        last, since = self.screen(), time.monotonic()
+        while time.monotonic() < end:
+            time.sleep(0.05)
+            now = self.screen()
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return now
+        return last
+
+    def pane_pid(self):
+        return int(self.display("#{pane_pid}"))
+
+    def program_pid(self):
+        """The pid of the program the pane's shell runs: the shell's child."""
+        shell = self.pane_pid()
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            try:
+                with open(f"/proc/{shell}/task/{shell}/children") as f:
+                    children = f.read().split()
+            except FileNotFoundError:
+                children = []
+            if children:
+                return int(children[0])
+            time.sleep(0.05)
+        raise Failure("expected the program running under the pane's shell, found no child")
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+
+
+class ProgramPane(TmuxServer):
+    """program in a tmux pane, in cwd (folder unless given), with environment set and the
+    names in unset removed; the harness's files (run.sh, status, stderr.txt, stty.before and
+    stty.after) are kept in folder. locale, when given, is LANG for tmux itself."""
+
+    def __init__(self, program, folder, columns=80, rows=24, environment=None, unset=(),
+                 cwd=None, run=1, locale=None):
+        self.status_path = os.path.join(folder, "status")
+        if os.path.exists(self.status_path):
+            os.remove(self.status_path)  # left by an earlier run in the same folder
+        files = {name: shell_quote(os.path.join(folder, name))
+                 for name in ("status", "status.tmp", "stderr.txt", "stty.before", "stty.after")}
+        script = os.path.join(folder, f"run{run}.sh")
+        exports = "".join(f"export {k}={shell_quote(v)}\n" for k, v in (environment or {}).items())
+        unsets = "".join(f"unset {name}\n" for name in unset)
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\n"
+                    f"cd {shell_quote(cwd or folder)}\n"
+                    f"stty -g > {files['stty.before']}\n"
+                    f"{exports}{unsets}"
+                    f"{shell_quote(program)} 2> {files['stderr.txt']}\n"
+                    "rc=$?\n"
+                    # The settings are taken before the status shows: a waiter that sees the
+                    # status reads them at once.
+                    f"stty -g > {files['stty.after']}\n"
+                    f"echo $rc > {files['status.tmp']} && mv {files['status.tmp']} {files['status']}\n"
+                    # The pane stays after the program ends, so the screen it leaves can be read.
+                    "exec sleep 600\n")
+        os.chmod(script, 0o755)
+        super().__init__(folder, [script], columns, rows, cwd=cwd, socket=f"tmux{run}.sock",
+                         client_environment={"LANG": locale} if locale else None)
+
+    def status(self, timeout=DEADLINE):
+        """The program's exit status, or None when it still runs after timeout seconds."""
+        end = time.monotonic() + timeout
+        while True:
+            if os.path.exists(self.status_path):
+                with open(self.status_path) as f:
+                    return int(f.read().strip())
+            if time.monotonic() >= end:
+                return None
+            time.sleep(0.05)
+
+    def wait_exit(self):
+        status = self.status()
+        if status is None:
+            raise Failure("expected the program to end; it still runs. The screen:\n"
+                          + self.screen())
+        return status
+
+    def expect_exit(self, expected=0):
+        status = self.wait_exit()
+        if expected is not None and status != expected:
+            raise Failure(f"expected exit status {expected}, saw {status}; stderr: "
+                          f"{self.stderr()!r}")
+        return status
+
+    def stderr(self):
+        path = os.path.join(self.folder, "stderr.txt")
+        return open(path, errors="replace").read() if os.path.exists(path) else ""
+
+    def expect_terminal_restored(self):
+        """The terminal modes are a fresh pane's and the tty settings what they were."""
+        # tmux parses the pane's last output in its own time, perhaps after the status shows.
+        end = time.monotonic() + DEADLINE
+        while True:
+            flags = self.display(RESTORED_FORMAT).split()
+            if flags == RESTORED or time.monotonic() >= end:
+                break
+            time.sleep(0.05)
+        if flags != RESTORED:
+            raise Failure("terminal not given back: expected alternate screen, cursor, insert, "
+                          "keypad, mouse, origin and wrap modes as on a fresh pane "
+                          f"({' '.join(RESTORED)}), saw {' '.join(flags)}")
+        with open(os.path.join(self.folder, "stty.before")) as f:
+            before = f.read()
+        with open(os.path.join(self.folder, "stty.after")) as f:
+            after = f.read()
+        if before != after:
+            raise Failure(f"tty settings not given back: expected {before.strip()}, saw "
+                          f"{after.strip()}")
