@@ -24,8 +24,9 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from pty_session import PtySession, visible_text  # noqa: E402
+from terminal_harness import Failure, Skip  # noqa: E402
 
 DEADLINE = 30.0
 SKIP = 77
@@ -38,14 +39,6 @@ OTHER_RECORD = struct.pack("<ddddhhdII", 31.75, 72.5, 123.45, 0.65, 52, 3, 0.04,
 # the record the file already holds writes nothing).
 def start_file(record):
     return record + b"\x01" * 8
-
-
-class Failure(Exception):
-    pass
-
-
-class Skip(Exception):
-    pass
 
 
 def hexdump(data):
