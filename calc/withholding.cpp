@@ -1,5 +1,5 @@
-// withholding.cpp: ComputeFederalWithholding. Intermediates are long double; the taxable amount
-// and the result are rounded to binary64 where they are stored, once each.
+// withholding.cpp: ComputeFederalWithholding. Intermediates are extended precision; the taxable
+// amount and the result are rounded to binary64 where they are stored, once each.
 #include "calc/withholding.h"
 
 #include <limits>
@@ -41,14 +41,16 @@ double ComputeFederalWithholding(double dSalary) {
   if (!pblk) return std::numeric_limits<double>::quiet_NaN();  // no withholding is defined
   const double dAllowance = AllowanceOfPayCycle(profile.idPayCycle);
 
-  const long double xExemptions = profile.sExemptions;  // exact
-  const double dTaxable = Stored(Widen(dSalary) - xExemptions * Widen(dAllowance));
+  const EXTENDED xExemptions = Widen(profile.sExemptions);  // exact
+  const double dTaxable = Stored(Subtract(Widen(dSalary), Multiply(xExemptions, Widen(dAllowance))));
 
   // Ordered comparisons: a not-a-number taxable amount passes none and takes the last bracket.
   if (dTaxable <= pblk->dLower) return 0.0;
   if (dTaxable <= pblk->dMiddle)
-    return Stored((Widen(dTaxable) - Widen(pblk->dLower)) * Widen(dRate15));
+    return Stored(Multiply(Subtract(Widen(dTaxable), Widen(pblk->dLower)), Widen(dRate15)));
   if (dTaxable <= pblk->dTop)
-    return Stored((Widen(dTaxable) - Widen(pblk->dMiddle)) * Widen(dRate28) + Widen(pblk->dBase28));
-  return Stored((Widen(dTaxable) - Widen(pblk->dTop)) * Widen(dRate31) + Widen(pblk->dBase31));
+    return Stored(Add(Multiply(Subtract(Widen(dTaxable), Widen(pblk->dMiddle)), Widen(dRate28)),
+                      Widen(pblk->dBase28)));
+  return Stored(Add(Multiply(Subtract(Widen(dTaxable), Widen(pblk->dTop)), Widen(dRate31)),
+                    Widen(pblk->dBase31)));
 }

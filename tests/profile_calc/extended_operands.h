@@ -1,0 +1,112 @@
+// extended_operands.h: operand pairs for the tests of the extended arithmetic, drawn from a
+// fixed-seed std::mt19937_64 (whose sequence the standard fixes, so every processor draws the
+// same ones): random bit patterns, values whose sums and products fall on or beside a halfway
+// point, huge and tiny magnitudes, zeros of both signs, infinities, not-a-numbers, widened
+// binary64 values and values at the edges of the binary64 range.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <random>
+
+#include "calc/extended_precision.h"
+
+inline EXTENDED MakeExtended(bool fNegative, int iExponent, uint64_t ullSignificand) {
+  return {ullSignificand, (uint16_t)((fNegative ? 0x8000 : 0) | (iExponent & 0x7FFF))};
+}
+
+// The canonical encoding of a sign, exponent and significand: the integer bit set exactly when
+// the exponent is not 0.
+inline EXTENDED CanonicalExtended(bool fNegative, int iExponent, uint64_t ullSignificand) {
+  const uint64_t ullIntegerBit = 1ull << 63;
+  if (iExponent <= 0) return MakeExtended(fNegative, 0, ullSignificand & ~ullIntegerBit);
+  if (iExponent >= 0x7FFF) return MakeExtended(fNegative, 0x7FFF, ullSignificand | ullIntegerBit);
+  return MakeExtended(fNegative, iExponent, ullSignificand | ullIntegerBit);
+}
+
+struct OPERANDSOURCE {
+  std::mt19937_64 rng{20261221};
+
+  uint64_t Bits() { return rng(); }
+  int Below(int n) { return (int)(rng() % (uint64_t)n); }
+  bool Coin() { return rng() & 1; }
+
+  // A significand with few bits set, at the top and bottom: sums and products of such values
+  // land exactly on halfway points or a unit beside them.
+  uint64_t SparseSignificand() {
+    uint64_t m = 1ull << 63;
+    for (int i = Below(4); i > 0; --i) m |= 1ull << Below(64);
+    if (Coin()) m |= Bits() >> Below(64);  // a tail of random low bits
+    if (Below(4) == 0) m = ~m | (1ull << 63);
+    return m;
+  }
+
+  EXTENDED Special() {
+    switch (Below(9)) {
+      case 0: return MakeExtended(Coin(), 0, 0);                      // a zero
+      case 1: return MakeExtended(Coin(), 0x7FFF, 1ull << 63);        // an infinity
+      case 2: return MakeExtended(Coin(), 0x7FFF, 0xC000000000000000ull | (Bits() >> 2));  // quiet
+      case 3: return MakeExtended(Coin(), 0x7FFF, (1ull << 63) | (Bits() >> 2) | 1);  // signalling
+      case 4: return MakeExtended(Coin(), 0, 1);                      // smallest subnormal
+      case 5: return MakeExtended(Coin(), 0x7FFE, ~0ull);             // largest finite
+      case 6: return MakeExtended(Coin(), 1, 1ull << 63);             // smallest normal
+      case 7: return Widen(std::bit_cast<double>(Bits() & 0x800FFFFFFFFFFFFFull));  // subnormal
+      default: return Widen(Coin() ? 1.0 : -1.0);
+    }
+  }
+
+  // Cents, as the formulas see them: a widened binary64 money amount or rate.
+  EXTENDED Money() {
+    const double d = (double)(int64_t)(Bits() % 100000000) / (Coin() ? 100.0 : 10000.0);
+    return Widen(Coin() ? d : -d);
+  }
+
+  EXTENDED Operand() {
+    switch (Below(10)) {
+      case 0: return Special();
+      case 1: return CanonicalExtended(Coin(), Below(0x8000), Bits());  // any exponent
+      case 2: return CanonicalExtended(Coin(), 16383 - 80 + Below(160), Bits());
+      case 3: return CanonicalExtended(Coin(), 16383 - 40 + Below(80), SparseSignificand());
+      case 4: return Widen(std::bit_cast<double>(Bits()));
+      case 5: return Money();
+      case 6: return CanonicalExtended(Coin(), Below(80), Coin() ? Bits() : SparseSignificand());
+      case 7: return CanonicalExtended(Coin(), 0x7FFF - 80 + Below(80),
+                                       Coin() ? Bits() : SparseSignificand());
+      case 8:  // where binary64 ends: its subnormals and its largest values
+        return CanonicalExtended(Coin(), (Coin() ? 15361 - 60 : 17406 - 4) + Below(64),
+                                 Coin() ? Bits() : SparseSignificand());
+      default: return CanonicalExtended(Coin(), 16383 - 8 + Below(16), SparseSignificand());
+    }
+  }
+
+  // A second operand near the first: the same magnitude give or take a few units (cancellation
+  // in a difference), or so far below it that it falls on the round bit of a sum.
+  EXTENDED Partner(EXTENDED x) {
+    const int iExponent = x.usSignExponent & 0x7FFF;
+    if (iExponent == 0 || iExponent == 0x7FFF) return Operand();
+    switch (Below(4)) {
+      case 0: return MakeExtended(Coin(), iExponent, (x.ullSignificand + (uint64_t)(Below(7) - 3)) |
+                                                          (1ull << 63));
+      case 1: return CanonicalExtended(Coin(), iExponent - 62 + Below(6), SparseSignificand());
+      case 2: return CanonicalExtended(Coin(), iExponent - 70 + Below(140), Bits());
+      default: return Operand();
+    }
+  }
+
+  // A value to store: anywhere in or near the binary64 range, often on a halfway point of
+  // binary64 or a unit beside it, subnormal results included.
+  EXTENDED ToStore() {
+    const int iExponent = Below(3) == 0 ? 15361 - 66 + Below(70) : 15361 + Below(17406 - 15361 + 3);
+    uint64_t m = Bits() | (1ull << 63);
+    if (Coin()) {
+      // A halfway point at the last place binary64 keeps at this exponent.
+      const int iDropped = 11 + (iExponent < 15361 ? 15361 - iExponent : 0);
+      if (iDropped < 64) {
+        const uint64_t ullHalf = 1ull << (iDropped - 1);
+        m = (m & ~((ullHalf << 1) - 1)) | ullHalf | (1ull << 63);
+        m += (uint64_t)(Below(3) - 1);
+      }
+    }
+    return CanonicalExtended(Coin(), iExponent, m);
+  }
+};
