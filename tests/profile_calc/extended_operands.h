@@ -1,4 +1,5 @@
-// extended_operands.h: operand pairs for the tests of the extended arithmetic, drawn from a
+// extended_operands.h: operand pairs for the tests of the extended arithmetic, and profiles for
+// those of the formulas, drawn from a
 // fixed-seed std::mt19937_64 (whose sequence the standard fixes, so every processor draws the
 // same ones): random bit patterns, values whose sums and products fall on or beside a halfway
 // point, huge and tiny magnitudes, zeros of both signs, infinities, not-a-numbers, widened
@@ -10,6 +11,7 @@
 #include <random>
 
 #include "calc/extended_precision.h"
+#include "profile/profile.h"
 
 inline EXTENDED MakeExtended(bool fNegative, int iExponent, uint64_t ullSignificand) {
   return {ullSignificand, (uint16_t)((fNegative ? 0x8000 : 0) | (iExponent & 0x7FFF))};
@@ -108,5 +110,33 @@ struct OPERANDSOURCE {
       }
     }
     return CanonicalExtended(Coin(), iExponent, m);
+  }
+
+  // A value as a profile text gives it: n units of 10^-iDecimals below dLimit, sometimes
+  // negative, and now and then any binary64 at all.
+  double Decimal(double dLimit, double dUnit) {
+    if (Below(64) == 0) return std::bit_cast<double>(Bits());
+    const double d = (double)(int64_t)(Bits() % (uint64_t)(dLimit / dUnit)) * dUnit;
+    return Below(16) == 0 ? -d : d;
+  }
+
+  // A profile as the entry dialogs and profile files make them: realistic rates, hours,
+  // factors and weeks most of the time, and the odd absurd value.
+  PAYPROFILE Profile() {
+    static const ULONG aidStatus[] = {IDR_SINGLE, IDR_MARRIEDJOINT, IDR_MARRIEDSEPARATE,
+                                      IDR_HEADOFHOUSEHOLD};
+    static const ULONG aidPayCycle[] = {IDR_MONTHLY, IDR_SEMIMONTHLY, IDR_BIWEEKLY, IDR_WEEKLY};
+    PAYPROFILE p;
+    // Texts hold decimal fractions: binary64 values nearest n / 100, n / 4, n / 10000.
+    p.dRate = Coin() ? Decimal(1000, 0.01) : (double)(int64_t)(Bits() % 100000000) / 100.0;
+    p.dHours = Coin() ? (double)(int64_t)(Bits() % 100000) / 100.0 : Decimal(200, 0.25);
+    p.dInsurance = (double)(int64_t)(Bits() % 200000) / 100.0;
+    p.dFactor = Below(8) == 0 ? 0.0 : (double)(int64_t)(Bits() % 20000) / 10000.0;
+    p.sWeeks = Below(8) == 0 ? (SHORT)Bits() : (SHORT)Below(60);
+    p.sExemptions = Below(8) == 0 ? (SHORT)Bits() : (SHORT)(Below(12) - 1);
+    p.dStateTax = (double)(int64_t)(Bits() % 200) / 1000.0;
+    p.idStatus = Below(32) == 0 ? (ULONG)Bits() : aidStatus[Below(4)];
+    p.idPayCycle = Below(32) == 0 ? (ULONG)Bits() : aidPayCycle[Below(4)];
+    return p;
   }
 };
