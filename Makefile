@@ -1,11 +1,12 @@
 # Nurvo: make run builds and starts the program; make test builds and runs every test, plain
-# and then again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# and then again under AddressSanitizer and UndefinedBehaviorSanitizer, and the calculation's
+# tests built for aarch64 under qemu.
 BUILD     ?= build
 SAN_BUILD ?= build-san
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX    ?= /usr/local
 
-.PHONY: all deps configure build run test test-plain test-san install clean
+.PHONY: all deps configure build run test test-plain test-san test-arm64 install clean
 
 all: build
 
@@ -32,13 +33,23 @@ test-san: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-plain test-san
+# make test-arm64: the profile and calculation libraries and their tests cross-built for aarch64
+# with Debian's cross compiler (GoogleTest from its source package) and run under qemu.
+ARM64_BUILD ?= build-arm64
+
+test-arm64:
+	@NURVO_EXTRA_PACKAGES="g++-aarch64-linux-gnu qemu-user googletest" tools/deps.sh
+	cmake -S tools/arm64 -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/arm64/toolchain.cmake
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)
+
+test: test-plain test-san test-arm64
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(ARM64_BUILD)
 
 # make fuzz: every fuzz target under clang's libFuzzer with AddressSanitizer and UBSan, run side
 # by side for FUZZ_SECONDS each from a copy of its seed corpus; fails on any finding.

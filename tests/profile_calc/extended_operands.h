@@ -43,41 +43,56 @@ struct OPERANDSOURCE {
     return m;
   }
 
+  // Each draw is a statement of its own (or the one draw of an expression): the order in which
+  // a call's arguments are evaluated differs between compilers and processors, the stream must
+  // not.
   EXTENDED Special() {
-    switch (Below(9)) {
-      case 0: return MakeExtended(Coin(), 0, 0);                      // a zero
-      case 1: return MakeExtended(Coin(), 0x7FFF, 1ull << 63);        // an infinity
-      case 2: return MakeExtended(Coin(), 0x7FFF, 0xC000000000000000ull | (Bits() >> 2));  // quiet
-      case 3: return MakeExtended(Coin(), 0x7FFF, (1ull << 63) | (Bits() >> 2) | 1);  // signalling
-      case 4: return MakeExtended(Coin(), 0, 1);                      // smallest subnormal
-      case 5: return MakeExtended(Coin(), 0x7FFE, ~0ull);             // largest finite
-      case 6: return MakeExtended(Coin(), 1, 1ull << 63);             // smallest normal
-      case 7: return Widen(std::bit_cast<double>(Bits() & 0x800FFFFFFFFFFFFFull));  // subnormal
-      default: return Widen(Coin() ? 1.0 : -1.0);
+    const int iKind = Below(9);
+    const bool fNegative = Coin();
+    const uint64_t ullBits = Bits();
+    switch (iKind) {
+      case 0: return MakeExtended(fNegative, 0, 0);                                // a zero
+      case 1: return MakeExtended(fNegative, 0x7FFF, 1ull << 63);                  // an infinity
+      case 2: return MakeExtended(fNegative, 0x7FFF, 0xC000000000000000ull | (ullBits >> 2));  // quiet
+      case 3: return MakeExtended(fNegative, 0x7FFF, (1ull << 63) | (ullBits >> 2) | 1);  // signalling
+      case 4: return MakeExtended(fNegative, 0, 1);                                // smallest subnormal
+      case 5: return MakeExtended(fNegative, 0x7FFE, ~0ull);                       // largest finite
+      case 6: return MakeExtended(fNegative, 1, 1ull << 63);                       // smallest normal
+      case 7: return Widen(std::bit_cast<double>(ullBits & 0x800FFFFFFFFFFFFFull));  // subnormal
+      default: return Widen(fNegative ? -1.0 : 1.0);
     }
   }
 
   // Cents, as the formulas see them: a widened binary64 money amount or rate.
   EXTENDED Money() {
-    const double d = (double)(int64_t)(Bits() % 100000000) / (Coin() ? 100.0 : 10000.0);
+    const double dUnits = (double)(int64_t)(Bits() % 100000000);
+    const double d = dUnits / (Coin() ? 100.0 : 10000.0);
     return Widen(Coin() ? d : -d);
   }
 
+  // A value of the given sign and exponent with a random or a sparse significand.
+  EXTENDED At(bool fNegative, int iExponent, bool fSparse) {
+    return CanonicalExtended(fNegative, iExponent, fSparse ? SparseSignificand() : Bits());
+  }
+
   EXTENDED Operand() {
-    switch (Below(10)) {
+    const int iKind = Below(10);
+    const bool fNegative = Coin();
+    const bool fSparse = Coin();
+    switch (iKind) {
       case 0: return Special();
-      case 1: return CanonicalExtended(Coin(), Below(0x8000), Bits());  // any exponent
-      case 2: return CanonicalExtended(Coin(), 16383 - 80 + Below(160), Bits());
-      case 3: return CanonicalExtended(Coin(), 16383 - 40 + Below(80), SparseSignificand());
+      case 1: return At(fNegative, Below(0x8000), false);  // any exponent
+      case 2: return At(fNegative, 16383 - 80 + Below(160), false);
+      case 3: return At(fNegative, 16383 - 40 + Below(80), true);
       case 4: return Widen(std::bit_cast<double>(Bits()));
       case 5: return Money();
-      case 6: return CanonicalExtended(Coin(), Below(80), Coin() ? Bits() : SparseSignificand());
-      case 7: return CanonicalExtended(Coin(), 0x7FFF - 80 + Below(80),
-                                       Coin() ? Bits() : SparseSignificand());
-      case 8:  // where binary64 ends: its subnormals and its largest values
-        return CanonicalExtended(Coin(), (Coin() ? 15361 - 60 : 17406 - 4) + Below(64),
-                                 Coin() ? Bits() : SparseSignificand());
-      default: return CanonicalExtended(Coin(), 16383 - 8 + Below(16), SparseSignificand());
+      case 6: return At(fNegative, Below(80), fSparse);                 // extended subnormals
+      case 7: return At(fNegative, 0x7FFF - 80 + Below(80), fSparse);  // near its overflow
+      case 8: {  // where binary64 ends: its subnormals and its largest values
+        const int iExponent = (fSparse ? 15361 - 60 : 17406 - 4) + Below(64);
+        return At(fNegative, iExponent, Coin());
+      }
+      default: return At(fNegative, 16383 - 8 + Below(16), true);
     }
   }
 
@@ -86,11 +101,15 @@ struct OPERANDSOURCE {
   EXTENDED Partner(EXTENDED x) {
     const int iExponent = x.usSignExponent & 0x7FFF;
     if (iExponent == 0 || iExponent == 0x7FFF) return Operand();
-    switch (Below(4)) {
-      case 0: return MakeExtended(Coin(), iExponent, (x.ullSignificand + (uint64_t)(Below(7) - 3)) |
-                                                          (1ull << 63));
-      case 1: return CanonicalExtended(Coin(), iExponent - 62 + Below(6), SparseSignificand());
-      case 2: return CanonicalExtended(Coin(), iExponent - 70 + Below(140), Bits());
+    const int iKind = Below(4);
+    const bool fNegative = Coin();
+    switch (iKind) {
+      case 0: {
+        const uint64_t m = x.ullSignificand + (uint64_t)(Below(7) - 3);
+        return MakeExtended(fNegative, iExponent, m | (1ull << 63));
+      }
+      case 1: return At(fNegative, iExponent - 62 + Below(6), true);
+      case 2: return At(fNegative, iExponent - 70 + Below(140), false);
       default: return Operand();
     }
   }
@@ -98,7 +117,8 @@ struct OPERANDSOURCE {
   // A value to store: anywhere in or near the binary64 range, often on a halfway point of
   // binary64 or a unit beside it, subnormal results included.
   EXTENDED ToStore() {
-    const int iExponent = Below(3) == 0 ? 15361 - 66 + Below(70) : 15361 + Below(17406 - 15361 + 3);
+    const bool fSubnormal = Below(3) == 0;
+    const int iExponent = fSubnormal ? 15361 - 66 + Below(70) : 15361 + Below(17406 - 15361 + 3);
     uint64_t m = Bits() | (1ull << 63);
     if (Coin()) {
       // A halfway point at the last place binary64 keeps at this exponent.

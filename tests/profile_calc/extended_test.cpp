@@ -31,12 +31,6 @@ std::string Text(EXTENDED x) {
   return ach;
 }
 
-// The same value, or both not-a-numbers (whose sign and payload carry no meaning).
-bool Same(EXTENDED a, EXTENDED b) {
-  if (IsNaN(a) || IsNaN(b)) return IsNaN(a) && IsNaN(b);
-  return a.ullSignificand == b.ullSignificand && a.usSignExponent == b.usSignExponent;
-}
-
 EXTENDED Negative(EXTENDED x) { return Subtract(Widen(-0.0), x); }
 
 EXTENDED Power2(int iPower) { return MakeExtended(false, 16383 + iPower, 1ull << 63); }
@@ -73,7 +67,7 @@ const int kDigestPairs = 1 << 19;
 
 // What the x87 gives for that stream (checked against the hardware by the differential test on
 // x86-64).
-const uint64_t ullX87Digest = 0xced845c2ed1faf6dull;
+const uint64_t ullX87Digest = 0xa269b37fe3fe5271ull;
 
 struct SOFTWARE {
   static EXTENDED Op(int iOp, EXTENDED x, EXTENDED y) { return Operate(iOp, x, y); }
@@ -240,6 +234,12 @@ struct HARDWARE {
   }
   static double Store(EXTENDED x) { return X87Stored(Hardware(x)); }
 };
+
+// The same value, or both not-a-numbers (whose sign and payload carry no meaning).
+bool Same(EXTENDED a, EXTENDED b) {
+  if (IsNaN(a) || IsNaN(b)) return IsNaN(a) && IsNaN(b);
+  return a.ullSignificand == b.ullSignificand && a.usSignExponent == b.usSignExponent;
+}
 
 // Every difference found, at most a few of them shown.
 struct FINDINGS {
