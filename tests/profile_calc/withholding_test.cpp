@@ -101,6 +101,8 @@ TEST(FederalWithholding, GivesTheScheduleFigures) {
       {IDR_BIWEEKLY, IDR_MARRIEDJOINT, 0, 1635.20, 225.73600000000002, "225.74"},     // 225.736
       {IDR_WEEKLY, IDR_MARRIEDJOINT, -1, 100.00, 4.3844999999999983, "4.38"},         // 4.3845
       {IDR_BIWEEKLY, IDR_SINGLE, 5, 100.00, 0.0, "0.00"},
+      // In plain binary64, (998.40 - 231) x 0.15 is 115.11, a unit above.
+      {IDR_BIWEEKLY, IDR_MARRIEDJOINT, 0, 998.40, 115.10999999999999, "115.11"},
   };
   for (const auto &c : aCases) {
     for (ULONG idStatus : {c.idStatus, (ULONG)IDR_MARRIEDSEPARATE, (ULONG)IDR_HEADOFHOUSEHOLD}) {
