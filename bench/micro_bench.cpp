@@ -1,7 +1,10 @@
-// micro_bench.cpp: Google Benchmark micro-benchmarks of the summary arithmetic and of the
-// Earnings Summary dialog on the headless backend: opened, filled, painted and closed by Enter,
-// and filled again while open. Built only by `make bench`.
+// micro_bench.cpp: Google Benchmark micro-benchmarks of the summary arithmetic (also beside the
+// same formulas in the x87's long double) and of the Earnings Summary dialog on the headless
+// backend: opened, filled, painted and closed by Enter, and filled again while open. Built only
+// by `make bench`.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "calc/summary.h"
 #include "calc/summary_dialog.h"
@@ -10,6 +13,7 @@
 #include "pm/pm.h"
 #include "profile/profile.h"
 #include "shell/shell.h"  // IDD_EARNINGSSUMMARY
+#include "tests/profile_calc/x87_reference.h"
 
 namespace {
 
@@ -30,6 +34,40 @@ void BM_ComputeEarningsSummary(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComputeEarningsSummary);
+
+#if X87_REFERENCE
+// ComputeEarningsSummary, in the software extended arithmetic, beside the same formulas in the
+// x87's long double, timed in turns under the same load: the time of a call of each and their
+// ratio (software over hardware).
+void BM_ComputeEarningsSummaryBesideX87(benchmark::State& state) {
+  typedef std::chrono::steady_clock CLOCK;
+  const int kCalls = 1000;
+  useDefaultProfile();
+  EARNINGSSUMMARY hardware;
+  CLOCK::duration software{}, x87{};
+  for (auto _ : state) {
+    const CLOCK::time_point start = CLOCK::now();
+    for (int i = 0; i < kCalls; ++i) {
+      ComputeEarningsSummary();
+      benchmark::DoNotOptimize(summary);
+      benchmark::ClobberMemory();
+    }
+    const CLOCK::time_point middle = CLOCK::now();
+    for (int i = 0; i < kCalls; ++i) {
+      X87EarningsSummary(profile, hardware);
+      benchmark::DoNotOptimize(hardware);
+      benchmark::ClobberMemory();
+    }
+    software += middle - start;
+    x87 += CLOCK::now() - middle;
+  }
+  const double calls = (double)state.iterations() * kCalls;
+  state.counters["software_ns"] = std::chrono::duration<double, std::nano>(software).count() / calls;
+  state.counters["x87_ns"] = std::chrono::duration<double, std::nano>(x87).count() / calls;
+  state.counters["software_over_x87"] = (double)software.count() / (double)x87.count();
+}
+BENCHMARK(BM_ComputeEarningsSummaryBesideX87);
+#endif
 
 // The window system on an 80 x 24 headless screen for one benchmark.
 class HeadlessDesktop {

@@ -280,7 +280,11 @@ TEST(ExtendedAgainstX87, TheDigestIsTheHardwares) {
 TEST(ExtendedAgainstX87, EveryOperationAndStoreOfMillionsOfPairs) {
   OPERANDSOURCE source;
   FINDINGS findings;
+#ifdef __SANITIZE_ADDRESS__
+  const int cPairs = 1 << 20;  // the sanitizers' build is several times slower
+#else
   const int cPairs = 3 << 20;
+#endif
   for (int i = 0; i < cPairs; ++i) {
     const EXTENDED x = source.Operand();
     const EXTENDED y = source.Coin() ? source.Partner(x) : source.Operand();
