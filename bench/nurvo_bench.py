@@ -275,6 +275,8 @@ def main():
     parser.add_argument("executable", help="the nurvo executable (build/nurvo)")
     parser.add_argument("floor", help="the plain ncurses floor (build-bench/bench/nurvo_floor_box)")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "7")))
+    parser.add_argument("--only", default="",
+                        help="run only the scenarios whose names hold this text (\"nurvo 80\")")
     arguments = parser.parse_args()
     nurvo = os.path.abspath(arguments.executable)
     floor = os.path.abspath(arguments.floor)
@@ -306,6 +308,10 @@ def main():
         scenarios[f"{peer} inputbox"] = (peer_inputbox, [peer], [])
         scenarios[f"{peer} menu"] = (peer_menu, [peer], [])
 
+    scenarios = {name: value for name, value in scenarios.items() if arguments.only in name}
+    # A program just linked has its pages dirty in the page cache until they are written back,
+    # and smaps counts them as its private dirty memory: everything written goes to disk first.
+    os.sync()
     load_before = load_average()
     results = {name: [] for name in scenarios}
     names = list(scenarios)
