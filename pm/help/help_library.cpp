@@ -73,8 +73,14 @@ class Parser {
 bool Parser::cleanLine(std::string_view raw, std::string& line) {
   if (raw.size() > kMaxLineBytes)
     return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
-  line.clear();
-  for (unsigned char byte : raw) {
+  // Most lines hold neither a tab nor a control byte: their bytes are copied at once.
+  size_t plain = 0;
+  while (plain < raw.size() && static_cast<unsigned char>(raw[plain]) >= 0x20 &&
+         raw[plain] != 0x7F) {
+    ++plain;
+  }
+  line.assign(raw.data(), plain);
+  for (unsigned char byte : raw.substr(plain)) {
     if (byte == '\t') {
       do line += ' ';
       while (line.size() % 8 != 0);

@@ -17,6 +17,9 @@
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
 #include <curses.h>
+#include <term.h>  // the capabilities by their fields: tigetstr searches them by name
+#undef columns     // term.h's names for two capabilities, not ours
+#undef lines
 
 namespace pm::terminal {
 namespace {
@@ -27,22 +30,19 @@ constexpr int kShortMove = 4;  // cells rewritten rather than jumped over
 constexpr int kEraseLineAtLeast = 3;
 constexpr int kEraseCharsAtLeast = 12;
 
-bool is(const char* capability, const char* value) {
-  const char* found = tigetstr(capability);
-  return found != nullptr && found != reinterpret_cast<const char*>(-1) &&
-         std::strcmp(found, value) == 0;
+bool present(const char* value) {
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
-bool hasFlag(const char* capability) { return tigetflag(capability) > 0; }
+bool is(const char* capability, const char* value) {
+  return present(capability) && std::strcmp(capability, value) == 0;
+}
 
-// A parameterised capability with its arguments, padding dropped; empty without it.
-std::string withParameters(const char* capability, int first, int second = 0) {
-  const char* format = tigetstr(capability);
-  if (format == nullptr || format == reinterpret_cast<const char*>(-1)) return {};
-  const char* bytes = tiparm(format, first, second);
-  if (bytes == nullptr) return {};
+// A capability's bytes, padding ("$<5>") dropped; empty when the terminal has none.
+std::string bytesOf(const char* capability) {
   std::string result;
-  for (const char* p = bytes; *p != '\0'; ++p) {
+  if (!present(capability)) return result;
+  for (const char* p = capability; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* end = std::strchr(p, '>');
       if (end != nullptr) {
@@ -53,6 +53,13 @@ std::string withParameters(const char* capability, int first, int second = 0) {
     result += *p;
   }
   return result;
+}
+
+// A parameterised capability with its arguments, padding dropped; empty without it.
+std::string withParameters(const char* capability, int first, int second = 0) {
+  if (!present(capability)) return {};
+  const char* bytes = tiparm(capability, first, second);
+  return bytes == nullptr ? std::string() : bytesOf(bytes);
 }
 
 void appendNumber(std::string& out, int value) {
@@ -75,30 +82,26 @@ int ansiColour(int16_t colour, int base) {  // base 30 (foreground) or 40 (backg
 
 void FrameWriter::load(bool utf8) {
   utf8_ = utf8;
-  const int colours = tigetnum("colors");
-  const bool canColour = colours >= 8 && !capabilityBytes("setaf").empty() &&
-                         !capabilityBytes("setab").empty();
+  const int colours = max_colors;
+  const bool canColour = colours >= 8 && present(set_a_foreground) && present(set_a_background);
   palette_.load(canColour ? colours : 0);
 
-  cup_ = capabilityBytes("cup");
-  clear_ = capabilityBytes("clear");
-  eraseLine_ = capabilityBytes("el");
-  resetRendition_ = capabilityBytes("sgr0");
-  defaultColours_ = capabilityBytes("op");
-  bold_ = capabilityBytes("bold");
-  dim_ = capabilityBytes("dim");
-  underline_ = capabilityBytes("smul");
-  reverse_ = capabilityBytes("rev");
-  insertStart_ = capabilityBytes("smir");
-  insertEnd_ = capabilityBytes("rmir");
-  insertChar_ = capabilityBytes("ich1");
-  cursorHidden_ = capabilityBytes("civis");
-  cursorShown_ = capabilityBytes("cnorm");
-  backColourErase_ = hasFlag("bce");
-  autoMargin_ = hasFlag("am");
-  eatNewline_ = hasFlag("xenl");
-  hasEraseChars_ = !capabilityBytes("ech").empty();
-  hasCursorForward_ = !capabilityBytes("cuf").empty();
+  clear_ = bytesOf(clear_screen);
+  eraseLine_ = bytesOf(clr_eol);
+  resetRendition_ = bytesOf(exit_attribute_mode);
+  defaultColours_ = bytesOf(orig_pair);
+  bold_ = bytesOf(enter_bold_mode);
+  dim_ = bytesOf(enter_dim_mode);
+  underline_ = bytesOf(enter_underline_mode);
+  reverse_ = bytesOf(enter_reverse_mode);
+  insertStart_ = bytesOf(enter_insert_mode);
+  insertEnd_ = bytesOf(exit_insert_mode);
+  insertChar_ = bytesOf(insert_character);
+  cursorHidden_ = bytesOf(cursor_invisible);
+  cursorShown_ = bytesOf(cursor_normal);
+  backColourErase_ = back_color_erase;
+  autoMargin_ = auto_right_margin;
+  eatNewline_ = eat_newline_glitch;
 
   supported_ = static_cast<uint8_t>((bold_.empty() ? 0 : kStyleBold) |
                                     (dim_.empty() ? 0 : kStyleDim) |
@@ -112,33 +115,39 @@ void FrameWriter::load(bool utf8) {
     }
   }
 
-  ansiCursor_ = is("cup", "\033[%i%p1%d;%p2%dH");
-  const int palette = colours >= 16 ? 16 : 8;
-  bool ansiColours = true;
-  if (canColour) {
-    for (int16_t colour = 0; colour < palette; ++colour) {
-      foregrounds_[colour] = withParameters("setaf", colour);
-      backgrounds_[colour] = withParameters("setab", colour);
-    }
-    for (int16_t colour : {1, palette - 1}) {
-      std::string foreground = "\033[", background = "\033[";
-      appendNumber(foreground, ansiColour(colour, 30));
-      appendNumber(background, ansiColour(colour, 40));
-      ansiColours = ansiColours && foregrounds_[colour] == foreground + "m" &&
-                    backgrounds_[colour] == background + "m";
-    }
-    ansiColours = ansiColours && defaultColours_ == "\033[39;49m";
+  // ECMA-48's forms, as every terminal emulator's description has them, are written directly.
+  ansiCursor_ = is(cursor_address, "\033[%i%p1%d;%p2%dH");
+  hasEraseChars_ = ansiCursor_ ? is(erase_chars, "\033[%p1%dX") : present(erase_chars);
+  hasCursorForward_ = ansiCursor_ && is(parm_right_cursor, "\033[%p1%dC");
+  const int16_t palette = colours >= 16 ? 16 : 8;
+  bool ansiColours = !canColour || defaultColours_ == "\033[39;49m";
+  for (int16_t colour : {int16_t{1}, static_cast<int16_t>(palette - 1)}) {
+    if (!canColour || !ansiColours) break;
+    std::string foreground = "\033[", background = "\033[";
+    appendNumber(foreground, ansiColour(colour, 30));
+    appendNumber(background, ansiColour(colour, 40));
+    ansiColours = withParameters(set_a_foreground, colour) == foreground + "m" &&
+                  withParameters(set_a_background, colour) == background + "m";
   }
   ansiRendition_ = ansiCursor_ && ansiColours && (bold_.empty() || bold_ == "\033[1m") &&
                    (dim_.empty() || dim_ == "\033[2m") &&
                    (underline_.empty() || underline_ == "\033[4m") &&
                    (reverse_.empty() || reverse_ == "\033[7m");
   offCodes_ = 0;
-  if (ansiRendition_ && is("rmul", "\033[24m")) offCodes_ |= kStyleUnderline;
-  if (ansiRendition_ && is("rmso", "\033[27m") && is("smso", "\033[7m")) offCodes_ |= kStyleReverse;
-  if (ansiCursor_) {
-    hasEraseChars_ = hasEraseChars_ && is("ech", "\033[%p1%dX");
-    hasCursorForward_ = hasCursorForward_ && is("cuf", "\033[%p1%dC");
+  if (ansiRendition_ && is(exit_underline_mode, "\033[24m")) offCodes_ |= kStyleUnderline;
+  if (ansiRendition_ && is(exit_standout_mode, "\033[27m") && is(enter_standout_mode, "\033[7m")) {
+    offCodes_ |= kStyleReverse;
+  }
+  // Anything else through the capability strings themselves.
+  if (!ansiCursor_) {
+    cup_ = cursor_address;
+    eraseCharsFormat_ = present(erase_chars) ? erase_chars : nullptr;
+  }
+  if (canColour && !ansiRendition_) {
+    for (int16_t colour = 0; colour < palette; ++colour) {
+      foregrounds_[colour] = withParameters(set_a_foreground, colour);
+      backgrounds_[colour] = withParameters(set_a_background, colour);
+    }
   }
   forget();
 }
@@ -213,7 +222,8 @@ void FrameWriter::writeRow(const CellGrid& grid, int row, std::string& out) {
   const int columns = columns_;
   for (int column = 0; column < columns; ++column) {
     const Cell& wanted = grid.at(column, row);
-    if (looksSame(shown_.at(column, row), wanted)) continue;
+    const Cell& shown = shown_.at(column, row);
+    if (shown == wanted || looksSame(shown, wanted)) continue;
     const CellStyle& style = styleOf(wanted);
     const bool canErase = wanted.ch == U' ' && erasable(style) &&
                           (backColourErase_ || style == CellStyle{}) &&
@@ -242,7 +252,7 @@ void FrameWriter::writeRow(const CellGrid& grid, int row, std::string& out) {
           appendNumber(out, end - column);
           out += 'X';
         } else {
-          out += withParameters("ech", end - column);
+          out += withParameters(eraseCharsFormat_, end - column);
         }
         for (int erased = column; erased < end; ++erased) shown_.at(erased, row) = grid.at(erased, row);
         column = end - 1;
@@ -330,7 +340,7 @@ void FrameWriter::moveTo(const CellGrid& grid, int column, int row, std::string&
     }
     out += 'H';
   } else {
-    out += withParameters("cup", row, column);
+    out += withParameters(cup_, row, column);
   }
   cursorColumn_ = column;
   cursorRow_ = row;

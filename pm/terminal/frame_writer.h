@@ -59,7 +59,9 @@ class FrameWriter {
   bool hasCursorForward_ = false;
   uint8_t offCodes_ = 0;     // attributes ANSI can turn off one by one (underline, reverse)
   uint8_t supported_ = 0;    // attributes the terminal can show
-  std::string cup_, clear_, eraseLine_, eraseChars_, cursorForward_;
+  const char* cup_ = nullptr;  // the terminal's own formats, where they are not ECMA-48's
+  const char* eraseCharsFormat_ = nullptr;
+  std::string clear_, eraseLine_;
   std::string resetRendition_, defaultColours_, bold_, dim_, underline_, reverse_;
   std::string insertStart_, insertEnd_, insertChar_;
   std::string cursorHidden_, cursorShown_;

@@ -77,7 +77,6 @@ class TerminalBackend final : public Backend {
     }
     def_prog_mode();
     writer_.load(utf8_);
-    keys_.loadModifiedKeys();
     mousemask(kMouseEvents, nullptr);
     mouseinterval(0);  // presses and releases as they come: the window system times clicks
     // Curses' own screen is one column wide and never drawn on: this refresh only sends what

@@ -91,6 +91,7 @@ KeyInput keyForCharacter(char32_t ch) {
 }
 
 void KeyMap::loadModifiedKeys() {
+  modifiedLoaded_ = true;
   modified_.clear();
   for (const ModifiedName& base : kModifiedNames) {
     for (int suffix = 2; suffix <= 8; ++suffix) {
@@ -106,7 +107,7 @@ void KeyMap::loadModifiedKeys() {
   }
 }
 
-bool KeyMap::keyForCode(int code, KeyInput& key) const {
+bool KeyMap::keyForCode(int code, KeyInput& key) {
   // F1-F12; xterm sends F13-F63 for F1-F12 with Shift, Ctrl, Ctrl+Shift, Alt and Alt+Shift.
   if (code >= KEY_F(1) && code <= KEY_F(63)) {
     const int index = code - KEY_F(1);
@@ -124,6 +125,7 @@ bool KeyMap::keyForCode(int code, KeyInput& key) const {
       return true;
     }
   }
+  if (!modifiedLoaded_) loadModifiedKeys();
   for (const auto& [modifiedCode, modifiedKey] : modified_) {
     if (modifiedCode == code) {
       key = modifiedKey;

@@ -15,12 +15,14 @@ KeyInput keyForCharacter(char32_t ch);
 
 class KeyMap {
  public:
-  // Reads the terminal's extended key names (kUP5, kDC3, ...); call once curses has started.
-  void loadModifiedKeys();
-  // A curses key code; false for codes that are no key (mouse, resize, unknown).
-  bool keyForCode(int code, KeyInput& key) const;
+  // A curses key code; false for codes that are no key (mouse, resize, unknown). The first
+  // code that is no plain key reads the terminal's extended key names (kUP5, kDC3, ...), so
+  // that start-up does not wait for them.
+  bool keyForCode(int code, KeyInput& key);
 
  private:
+  void loadModifiedKeys();
+  bool modifiedLoaded_ = false;
   std::vector<std::pair<int, KeyInput>> modified_;
 };
 
