@@ -24,24 +24,6 @@ namespace {
 const size_t kProfileBytes = 52;
 const size_t kOperationBytes = 21;
 
-long double Hardware(EXTENDED x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &x.ullSignificand, 8);
-  std::memcpy(bytes + 8, &x.usSignExponent, 2);
-  long double v;
-  std::memcpy(&v, bytes, sizeof v);
-  return v;
-}
-
-EXTENDED FromHardware(long double v) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &v, sizeof v);
-  EXTENDED x;
-  std::memcpy(&x.ullSignificand, bytes, 8);
-  std::memcpy(&x.usSignExponent, bytes + 8, 2);
-  return x;
-}
-
 bool isNaN(EXTENDED x) { return Compare(x, x) == ORDER_UNORDERED; }
 
 // Equal bit for bit, or both not-a-numbers (their sign and payload carry no meaning).
@@ -95,21 +77,21 @@ void checkOperation(const uint8_t* p) {
   const uint8_t selector = p[0];
   const EXTENDED x = selector & 4 ? readWidened(p + 1) : readExtended(p + 1);
   const EXTENDED y = selector & 4 ? readWidened(p + 11) : readExtended(p + 11);
-  const long double a = Hardware(x), b = Hardware(y);
+  const long double a = X87Value(x), b = X87Value(y);
   EXTENDED seen, expected;
   const char* name;
   switch (selector & 3) {
-    case 0: seen = Add(x, y), expected = FromHardware(a + b), name = "add"; break;
-    case 1: seen = Subtract(x, y), expected = FromHardware(a - b), name = "subtract"; break;
-    case 2: seen = Multiply(x, y), expected = FromHardware(a * b), name = "multiply"; break;
-    default: seen = Divide(x, y), expected = FromHardware(a / b), name = "divide"; break;
+    case 0: seen = Add(x, y), expected = ExtendedOf(a + b), name = "add"; break;
+    case 1: seen = Subtract(x, y), expected = ExtendedOf(a - b), name = "subtract"; break;
+    case 2: seen = Multiply(x, y), expected = ExtendedOf(a * b), name = "multiply"; break;
+    default: seen = Divide(x, y), expected = ExtendedOf(a / b), name = "divide"; break;
   }
   FUZZ_CHECK(same(seen, expected), "%s %04x:%016llx %04x:%016llx: expected %04x:%016llx, saw "
              "%04x:%016llx", name, x.usSignExponent, (unsigned long long)x.ullSignificand,
              y.usSignExponent, (unsigned long long)y.ullSignificand, expected.usSignExponent,
              (unsigned long long)expected.ullSignificand, seen.usSignExponent,
              (unsigned long long)seen.ullSignificand);
-  const double dExpected = X87Stored(Hardware(expected)), dSeen = Stored(seen);
+  const double dExpected = X87Stored(X87Value(expected)), dSeen = Stored(seen);
   FUZZ_CHECK(bitsOf(dSeen) == bitsOf(dExpected), "store of %s: expected %a, saw %a", name,
              dExpected, dSeen);
   const double dStoredX = X87Stored(a), dSeenX = Stored(x);

@@ -199,40 +199,22 @@ TEST(ExtendedArithmetic, ComparesInOrder) {
 #if X87_REFERENCE
 
 // The x87 itself, as the oracle.
-long double Hardware(EXTENDED x) {
-  unsigned char ab[sizeof(long double)] = {};
-  std::memcpy(ab, &x.ullSignificand, 8);
-  std::memcpy(ab + 8, &x.usSignExponent, 2);
-  long double v;
-  std::memcpy(&v, ab, sizeof v);
-  return v;
-}
-
-EXTENDED FromHardware(long double v) {
-  unsigned char ab[sizeof(long double)];
-  std::memcpy(ab, &v, sizeof v);
-  EXTENDED x;
-  std::memcpy(&x.ullSignificand, ab, 8);
-  std::memcpy(&x.usSignExponent, ab + 8, 2);
-  return x;
-}
-
 struct HARDWARE {
   static EXTENDED Op(int iOp, EXTENDED x, EXTENDED y) {
-    const long double a = Hardware(x), b = Hardware(y);
+    const long double a = X87Value(x), b = X87Value(y);
     switch (iOp) {
-      case OP_ADD: return FromHardware(a + b);
-      case OP_SUBTRACT: return FromHardware(a - b);
-      case OP_MULTIPLY: return FromHardware(a * b);
-      default: return FromHardware(a / b);
+      case OP_ADD: return ExtendedOf(a + b);
+      case OP_SUBTRACT: return ExtendedOf(a - b);
+      case OP_MULTIPLY: return ExtendedOf(a * b);
+      default: return ExtendedOf(a / b);
     }
   }
   static int Order(EXTENDED x, EXTENDED y) {
-    const long double a = Hardware(x), b = Hardware(y);
+    const long double a = X87Value(x), b = X87Value(y);
     if (std::isunordered(a, b)) return ORDER_UNORDERED;
     return a < b ? ORDER_LESS : a > b ? ORDER_GREATER : ORDER_EQUAL;
   }
-  static double Store(EXTENDED x) { return X87Stored(Hardware(x)); }
+  static double Store(EXTENDED x) { return X87Stored(X87Value(x)); }
 };
 
 // The same value, or both not-a-numbers (whose sign and payload carry no meaning).

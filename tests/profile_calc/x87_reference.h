@@ -9,11 +9,32 @@
 #define X87_REFERENCE 1
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "calc/extended_precision.h"
 #include "calc/summary.h"
 #include "calc/withholding.h"
 #include "profile/profile.h"
+
+// An extended value as the x87's long double, and back: the same 80 bits.
+inline long double X87Value(EXTENDED x) {
+  unsigned char ab[sizeof(long double)] = {};
+  std::memcpy(ab, &x.ullSignificand, 8);
+  std::memcpy(ab + 8, &x.usSignExponent, 2);
+  long double v;
+  std::memcpy(&v, ab, sizeof v);
+  return v;
+}
+
+inline EXTENDED ExtendedOf(long double v) {
+  unsigned char ab[sizeof(long double)];
+  std::memcpy(ab, &v, sizeof v);
+  EXTENDED x;
+  std::memcpy(&x.ullSignificand, ab, 8);
+  std::memcpy(&x.usSignExponent, ab + 8, 2);
+  return x;
+}
 
 // Stored as the program stores it: one rounding, and the plain quiet NaN for an undefined value.
 inline double X87Stored(long double x) {
