@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 
 #include "calc/extended_precision.h"
@@ -63,11 +64,23 @@ struct OPERANDSOURCE {
     }
   }
 
+  // The binary64 value of the decimal text n / 10^cDecimals, as the profile's conversion reads
+  // it. No floating-point arithmetic draws a value: 32-bit x86 would carry it out on the x87,
+  // in extended precision, and so draw other values than every other processor.
+  static double FromText(uint64_t n, int cDecimals, bool fNegative) {
+    uint64_t ullScale = 1;
+    for (int i = 0; i < cDecimals; ++i) ullScale *= 10;
+    char szText[48];
+    std::snprintf(szText, sizeof szText, "%s%llu.%0*llu", fNegative ? "-" : "",
+                  (unsigned long long)(n / ullScale), cDecimals, (unsigned long long)(n % ullScale));
+    return ConvertDecimal(szText);
+  }
+
   // Cents, as the formulas see them: a widened binary64 money amount or rate.
   EXTENDED Money() {
-    const double dUnits = (double)(int64_t)(Bits() % 100000000);
-    const double d = dUnits / (Coin() ? 100.0 : 10000.0);
-    return Widen(Coin() ? d : -d);
+    const uint64_t n = Bits() % 100000000;
+    const int cDecimals = Coin() ? 2 : 4;
+    return Widen(FromText(n, cDecimals, Coin()));
   }
 
   // A value of the given sign and exponent with a random or a sparse significand.
@@ -132,12 +145,12 @@ struct OPERANDSOURCE {
     return CanonicalExtended(Coin(), iExponent, m);
   }
 
-  // A value as a profile text gives it: n units of 10^-iDecimals below dLimit, sometimes
+  // A value as a profile text gives it: below ullUnits units of 10^-cDecimals, sometimes
   // negative, and now and then any binary64 at all.
-  double Decimal(double dLimit, double dUnit) {
+  double Decimal(uint64_t ullUnits, int cDecimals) {
     if (Below(64) == 0) return std::bit_cast<double>(Bits());
-    const double d = (double)(int64_t)(Bits() % (uint64_t)(dLimit / dUnit)) * dUnit;
-    return Below(16) == 0 ? -d : d;
+    const uint64_t n = Bits() % ullUnits;
+    return FromText(n, cDecimals, Below(16) == 0);
   }
 
   // A profile as the entry dialogs and profile files make them: realistic rates, hours,
@@ -148,13 +161,18 @@ struct OPERANDSOURCE {
     static const ULONG aidPayCycle[] = {IDR_MONTHLY, IDR_SEMIMONTHLY, IDR_BIWEEKLY, IDR_WEEKLY};
     PAYPROFILE p;
     // Texts hold decimal fractions: binary64 values nearest n / 100, n / 4, n / 10000.
-    p.dRate = Coin() ? Decimal(1000, 0.01) : (double)(int64_t)(Bits() % 100000000) / 100.0;
-    p.dHours = Coin() ? (double)(int64_t)(Bits() % 100000) / 100.0 : Decimal(200, 0.25);
-    p.dInsurance = (double)(int64_t)(Bits() % 200000) / 100.0;
-    p.dFactor = Below(8) == 0 ? 0.0 : (double)(int64_t)(Bits() % 20000) / 10000.0;
+    p.dRate = Coin() ? Decimal(100000, 2) : FromText(Bits() % 100000000, 2, false);
+    if (Coin()) {
+      p.dHours = FromText(Bits() % 100000, 2, false);
+    } else {
+      const uint64_t ullQuarters = Bits() % 800;
+      p.dHours = FromText(ullQuarters * 25, 2, Below(16) == 0);
+    }
+    p.dInsurance = FromText(Bits() % 200000, 2, false);
+    p.dFactor = Below(8) == 0 ? 0.0 : FromText(Bits() % 20000, 4, false);
     p.sWeeks = Below(8) == 0 ? (SHORT)Bits() : (SHORT)Below(60);
     p.sExemptions = Below(8) == 0 ? (SHORT)Bits() : (SHORT)(Below(12) - 1);
-    p.dStateTax = (double)(int64_t)(Bits() % 200) / 1000.0;
+    p.dStateTax = FromText(Bits() % 200, 3, false);
     p.idStatus = Below(32) == 0 ? (ULONG)Bits() : aidStatus[Below(4)];
     p.idPayCycle = Below(32) == 0 ? (ULONG)Bits() : aidPayCycle[Below(4)];
     return p;

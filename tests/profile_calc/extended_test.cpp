@@ -67,7 +67,7 @@ const int kDigestPairs = 1 << 19;
 
 // What the x87 gives for that stream (checked against the hardware by the differential test on
 // x86-64).
-const uint64_t ullX87Digest = 0xa269b37fe3fe5271ull;
+const uint64_t ullX87Digest = 0xf05bea6093956c50ull;
 
 struct SOFTWARE {
   static EXTENDED Op(int iOp, EXTENDED x, EXTENDED y) { return Operate(iOp, x, y); }

@@ -19,7 +19,7 @@ namespace {
 const int kProfiles = 1 << 16;
 
 // What the x87 gives for the figures of those profiles (checked against the hardware below).
-const uint64_t ullX87SummaryDigest = 0x712a4d344298584full;
+const uint64_t ullX87SummaryDigest = 0x7b4de16bc50d5a58ull;
 
 const double *FiguresOf(const EARNINGSSUMMARY &s) { return &s.dBilling; }
 const int kFigures = sizeof(EARNINGSSUMMARY) / sizeof(double);
@@ -37,7 +37,7 @@ uint64_t SummaryDigest(void (*pfnSummarize)(const PAYPROFILE &, double, EARNINGS
   uint64_t ull = 0xcbf29ce484222325ull;
   for (int i = 0; i < kProfiles; ++i) {
     const PAYPROFILE p = source.Profile();
-    const double dSalary = source.Decimal(10000, 0.01);
+    const double dSalary = source.Decimal(1000000, 2);
     EARNINGSSUMMARY s;
     double dWithholding;
     pfnSummarize(p, dSalary, s, dWithholding);
