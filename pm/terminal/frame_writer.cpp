@@ -107,12 +107,22 @@ void FrameWriter::load(bool utf8) {
                                     (dim_.empty() ? 0 : kStyleDim) |
                                     (underline_.empty() ? 0 : kStyleUnderline) |
                                     (reverse_.empty() ? 0 : kStyleReverse));
-  for (size_t role = 0; role < static_cast<size_t>(Role::Count); ++role) {
-    for (int flags = 0; flags < kFlagCombinations; ++flags) {
-      CellStyle style = palette_.style(static_cast<Role>(role), static_cast<uint8_t>(flags));
-      style.attributes &= supported_;  // what the terminal cannot show is left out
-      styles_[role][flags] = style;
+  for (size_t look = 0; look < kLooks; ++look) {
+    CellStyle style = palette_.style(static_cast<Role>(look / kFlagCombinations),
+                                     static_cast<uint8_t>(look % kFlagCombinations));
+    style.attributes &= supported_;  // what the terminal cannot show is left out
+    styles_[look] = style;
+    size_t same = 0;
+    while (!(styles_[same] == style)) ++same;
+    styleIds_[look] = static_cast<uint8_t>(same);
+    // Blanks that show only a background share the id of the first style with it.
+    size_t blank = look;
+    if (erasable(style)) {
+      for (blank = 0; blank < look; ++blank) {
+        if (erasable(styles_[blank]) && styles_[blank].background == style.background) break;
+      }
     }
+    blankIds_[look] = static_cast<uint8_t>(styleIds_[blank]);
   }
 
   // ECMA-48's forms, as every terminal emulator's description has them, are written directly.
@@ -174,12 +184,10 @@ bool FrameWriter::erasable(const CellStyle& style) const {
 }
 
 bool FrameWriter::looksSame(const Cell& shown, const Cell& wanted) const {
-  if (shown == wanted) return true;
   if (shown.ch != wanted.ch || shown.ch == 0) return false;
-  const CellStyle& a = styleOf(shown);
-  const CellStyle& b = styleOf(wanted);
-  if (a == b) return true;
-  return shown.ch == U' ' && erasable(a) && erasable(b) && a.background == b.background;
+  const size_t a = lookIndex(shown);
+  const size_t b = lookIndex(wanted);
+  return styleIds_[a] == styleIds_[b] || (shown.ch == U' ' && blankIds_[a] == blankIds_[b]);
 }
 
 void FrameWriter::frame(const CellGrid& grid, int columns, int rows, const Caret& caret,

@@ -27,12 +27,13 @@ class FrameWriter {
  private:
   static constexpr int kFlagCombinations = 8;  // kAttrUnderline | kAttrBold | kAttrDim
 
-  const CellStyle& styleOf(const Cell& cell) const {
+  static size_t lookIndex(const Cell& cell) {
     const auto role = static_cast<size_t>(cell.role) < static_cast<size_t>(Role::Count)
                           ? static_cast<size_t>(cell.role)
                           : static_cast<size_t>(Role::Window);
-    return styles_[role][cell.flags & (kFlagCombinations - 1)];
+    return role * kFlagCombinations + (cell.flags & (kFlagCombinations - 1));
   }
+  const CellStyle& styleOf(const Cell& cell) const { return styles_[lookIndex(cell)]; }
   bool looksSame(const Cell& shown, const Cell& wanted) const;
   bool erasable(const CellStyle& style) const;
   void clearScreen(const CellGrid& grid, std::string& out);
@@ -46,7 +47,12 @@ class FrameWriter {
   void showCursor(bool visible, std::string& out);
 
   Palette palette_;
-  CellStyle styles_[static_cast<size_t>(Role::Count)][kFlagCombinations];
+  static constexpr size_t kLooks = static_cast<size_t>(Role::Count) * kFlagCombinations;
+  CellStyle styles_[kLooks];  // by lookIndex
+  // By lookIndex: one number for each distinct style, and for the look of a blank in it (its
+  // background alone where nothing else shows on a blank), so cells compare in two loads.
+  uint8_t styleIds_[kLooks];
+  uint8_t blankIds_[kLooks];
   bool utf8_ = false;
 
   // What the terminal offers (raw bytes, padding dropped; empty: it has no such capability).
