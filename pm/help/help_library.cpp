@@ -16,7 +16,9 @@
 // panel not ended, a malformed link or one to a panel the library lacks, no panel at all.
 #include "pm/help/help_library.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -38,6 +40,27 @@ struct LinkUse {
   uint16_t panel;
   size_t line;
 };
+
+// How many bytes at the start of text are neither below 0x20 nor DEL: eight at a time, with the
+// word tricks that find a byte below a bound and a zero byte, then one at a time from the first
+// word that may hold one.
+size_t plainPrefix(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  size_t done = 0;
+  for (; done + 8 <= text.size(); done += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + done, sizeof word);
+    const uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+    const uint64_t del = word ^ (kOnes * 0x7F);
+    if ((below | ((del - kOnes) & ~del & kHighs)) != 0) break;
+  }
+  while (done < text.size() && static_cast<unsigned char>(text[done]) >= 0x20 &&
+         text[done] != 0x7F) {
+    ++done;
+  }
+  return done;
+}
 
 class Parser {
  public:
@@ -74,11 +97,7 @@ bool Parser::cleanLine(std::string_view raw, std::string& line) {
   if (raw.size() > kMaxLineBytes)
     return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
   // Most lines hold neither a tab nor a control byte: their bytes are copied at once.
-  size_t plain = 0;
-  while (plain < raw.size() && static_cast<unsigned char>(raw[plain]) >= 0x20 &&
-         raw[plain] != 0x7F) {
-    ++plain;
-  }
+  const size_t plain = plainPrefix(raw);
   line.assign(raw.data(), plain);
   for (unsigned char byte : raw.substr(plain)) {
     if (byte == '\t') {
