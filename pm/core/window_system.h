@@ -10,6 +10,10 @@
 
 namespace pm::core {
 
+// A frame creation flag of the platform's own, above the FCF_ bits of pm.h: no one moves the
+// frame, neither the mouse nor the keyboard (a message box made without MB_MOVEABLE).
+inline constexpr ULONG kFrameNotMovable = 0x00800000;
+
 // A window's cells on the screen, in terminal coordinates (row 0 at the top), not clipped.
 struct CellRect {
   int column = 0;

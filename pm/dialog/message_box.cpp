@@ -114,8 +114,11 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   items.push_back(DLGTITEM{WC_FRAME, static_cast<USHORT>(idWindow), 0, 0, columnUnits(inside),
                            rowUnits(rows), WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER,
                            caption.c_str(),
-                           // A movable box has a system menu to move it by (and to close it).
-                           static_cast<ULONG>(FCF_TITLEBAR | ((flStyle & MB_MOVEABLE) ? FCF_SYSMENU : 0))});
+                           // A movable box has a system menu to move it by (and to close it);
+                           // any other stays where it is put.
+                           static_cast<ULONG>(FCF_TITLEBAR | ((flStyle & MB_MOVEABLE)
+                                                                  ? FCF_SYSMENU
+                                                                  : pm::core::kFrameNotMovable))});
   const int textLeft = (inside - iconWidth - textWidth) / 2 + iconWidth;
   for (size_t i = 0; i < lines.size(); ++i) {
     const int row = rows - 2 - static_cast<int>(i);

@@ -121,9 +121,9 @@ bool frameKey(HWND hwnd, USHORT flags, USHORT ch, USHORT vk) {
     WinSendMsg(actionBar, MM_STARTMENUMODE, MPFROMSHORT(FALSE), 0);
     return true;
   }
-  // Alt+F7 moves any window with a title bar, system menu or not (a dialog larger than a small
-  // terminal can so be brought into view part by part), as the system menu's Move does.
-  if (alt && key == VK_F7 && WinWindowFromID(hwnd, FID_TITLEBAR)) {
+  // Alt+F7 moves any movable window with a title bar, system menu or not (a dialog larger than
+  // a small terminal can so be brought into view part by part), as the system menu's Move does.
+  if (alt && key == VK_F7 && WinWindowFromID(hwnd, FID_TITLEBAR) && canMove(hwnd)) {
     startKeyboardTracking(hwnd, Tracking::Move);
     return true;
   }

@@ -55,6 +55,8 @@ void restoreFrame(HWND frame);
 void updateFrameMenus(HWND frame);
 
 // Moving and sizing (frame_tracking.cpp).
+// Whether the user may move the frame now: every way of moving asks (Move, Alt+F7, a drag).
+bool canMove(HWND frame);
 void startKeyboardTracking(HWND frame, Tracking what);
 // A key while tracking; true when it was taken.
 bool trackingKey(HWND frame, USHORT flags, USHORT vk);

@@ -1,6 +1,7 @@
 // frame_tracking.cpp: moving and sizing a frame, by the keyboard (the system menu's Move and
 // Size: arrows one cell at a time, Enter keeps, Esc goes back) and by dragging with the mouse
 // (the title bar moves, the sizing border and its corners size).
+#include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
 
 namespace pm::frame {
@@ -56,9 +57,15 @@ void endTracking(HWND frame, FrameState& state) {
 
 }  // namespace
 
+bool canMove(HWND frame) {
+  const FrameState* state = frameState(frame);
+  return state && !(state->createFlags & core::kFrameNotMovable) && !state->minimized && !state->maximized;
+}
+
 void startKeyboardTracking(HWND frame, Tracking what) {
   FrameState* state = frameState(frame);
   if (!state || state->minimized || state->maximized) return;
+  if (what == Tracking::Move && !canMove(frame)) return;
   if (what == Tracking::Size && !(state->createFlags & FCF_SIZEBORDER) &&
       !(WinQueryWindowULong(frame, QWL_STYLE) & FS_SIZEBORDER)) {
     return;
@@ -110,7 +117,7 @@ bool trackingKey(HWND frame, USHORT flags, USHORT vk) {
 void startMouseTracking(HWND frame, HWND captureWindow, Tracking what, unsigned edges,
                         POINTL desktopPoint) {
   FrameState* state = frameState(frame);
-  if (!state) return;
+  if (!state || (what == Tracking::Move && !canMove(frame))) return;
   state->tracking = what;
   state->trackingByMouse = true;
   state->sizeEdges = edges;

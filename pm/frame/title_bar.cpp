@@ -74,7 +74,7 @@ MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
         return MRFROMLONG(TRUE);
       }
-      if (!state->maximized) startMouseTracking(frame, hwnd, Tracking::Move, 0, mouseDesktopPoint(hwnd, mp1));
+      startMouseTracking(frame, hwnd, Tracking::Move, 0, mouseDesktopPoint(hwnd, mp1));
       return MRFROMLONG(TRUE);
     }
     case WM_MOUSEMOVE:

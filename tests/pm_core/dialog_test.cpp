@@ -272,6 +272,59 @@ TEST_F(Dialogs, AMovableMessageBoxHasASystemMenuAndClosesByAltF4) {
             static_cast<ULONG>(MBID_OK));
 }
 
+// Only a message box made with MB_MOVEABLE moves; one without it (the entry error box) stays
+// where it was put whatever moves it: a drag of its title, the system menu's Move, Alt+F7. A
+// dialog with a title bar moves by all three. Moves go right and up: the dialog starts at the
+// bottom left corner of the desktop.
+TEST_F(Dialogs, OnlyAMessageBoxWithMbMoveableMovesAndEveryDialogDoes) {
+  struct MoveCase {
+    const char* what;
+    std::function<ULONG()> open;  // shows the window; the caption is "Small" or "Moving"
+    bool movable;
+    ULONG result;  // after Enter and, for a movable window, Esc
+  };
+  auto box = [](ULONG style) {
+    return [style] { return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Where is it?", "Moving", 5, style); };
+  };
+  const MoveCase cases[] = {
+      {"message box without MB_MOVEABLE", box(MB_OK | MB_ERROR), false, MBID_OK},
+      {"message box with MB_MOVEABLE", box(MB_OK | MB_MOVEABLE), true, MBID_OK},
+      {"dialog with a title bar", [this] { return run(kSmallDialog); }, true, DID_CANCEL},
+  };
+  for (const MoveCase& c : cases) {
+    HWND window = 0;
+    SWP start{};
+    int column = 0, row = 0;
+    // Where the window is against start, in cells right and up, as it ought to be.
+    auto expectMovedBy = [&](LONG right, LONG up, const char* how) {
+      return [&, right, up, how] {
+        SWP now{};
+        WinQueryWindowPos(window, &now);
+        const LONG x = c.movable ? right : 0, y = c.movable ? up : 0;
+        EXPECT_EQ(now.x - start.x, x * 8) << c.what << ", " << how << screenDump();
+        EXPECT_EQ(now.y - start.y, y * 16) << c.what << ", " << how;
+      };
+    };
+    pm::headless::Driver& d = driver();
+    d.then([&] {
+       window = WinQueryActiveWindow(HWND_DESKTOP);
+       WinQueryWindowPos(window, &start);
+       ASSERT_TRUE(d.find(WinQueryWindowUShort(window, QWS_ID) == kSmallDialog ? "Small" : "Moving", &column, &row))
+           << c.what << screenDump();
+     }).then([&] {
+       d.mouse(pm::MouseAction::Down, column, row).mouse(pm::MouseAction::Move, column + 3, row - 2);
+       d.mouse(pm::MouseAction::Up, column + 3, row - 2).then(expectMovedBy(3, 2, "dragged by the title"));
+       d.then([&] { WinSendMsg(window, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); });
+       d.key(VK_RIGHT).then(expectMovedBy(4, 2, "Move and Right"));
+       if (c.movable) d.key(VK_NEWLINE);
+       d.key(VK_F7, false, false, true).key(VK_RIGHT).key(VK_RIGHT).key(VK_UP);
+       d.then(expectMovedBy(6, 3, "Alt+F7 and arrows")).key(VK_NEWLINE);  // keeps, or closes a fixed box
+       if (c.movable) d.then(expectMovedBy(6, 3, "Enter keeps")).key(VK_ESC);
+     });
+    EXPECT_EQ(c.open(), c.result) << c.what;
+  }
+}
+
 // A key taken before dispatch that ends the dialog ends its loop at once: the script has no
 // further key, and a loop that waited for one would find it ran out.
 TEST_F(Dialogs, ADialogEndedByAKeyTakenBeforeDispatchNeedsNoFurtherInput) {
