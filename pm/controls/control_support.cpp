@@ -60,14 +60,11 @@ bool isSpaceKey(MPARAM mp1, MPARAM mp2) {
 }
 
 bool mouseCell(HWND hwnd, MPARAM mp1, int* column, int* row) {
-  // The core gives the pixel at the middle of the cell, counted from the window's own cells.
   const core::CellRect cells = core::windowCells(hwnd);
-  const int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
-  const int y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  if (x < 0 || y < 0) return false;
-  *column = x / kCellWidth;
-  *row = cells.height - 1 - y / kCellHeight;
-  return *column < cells.width && *row >= 0;
+  const core::CellOffset at = core::cellOfMouse(hwnd, mp1);
+  *column = at.column;
+  *row = at.row;
+  return at.column >= 0 && at.row >= 0 && at.column < cells.width && at.row < cells.height;
 }
 
 }  // namespace pm::controls

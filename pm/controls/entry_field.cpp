@@ -324,8 +324,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_MOUSEMOVE:
       if (field->tracking) {
-        int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
-        moveCaret(hwnd, *field, positionAt(hwnd, *field, x < 0 ? -1 : x / kCellWidth), true);
+        moveCaret(hwnd, *field, positionAt(hwnd, *field, core::cellOfMouse(hwnd, mp1).column), true);
         return MRFROMLONG(TRUE);
       }
       return WinDefWindowProc(hwnd, msg, mp1, mp2);

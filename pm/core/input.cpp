@@ -152,7 +152,7 @@ void handleClose() {
   for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it)
     tops.push_back((*it)->handle);
   for (HWND h : tops) {
-    if (!isFrameWindow(h)) continue;
+    if (!isOfFrameClass(h)) continue;
     const HWND client = WinWindowFromID(h, FID_CLIENT);
     post(client ? client : h, WM_CLOSE, MPVOID, MPVOID);
   }

@@ -112,7 +112,7 @@ void paintWindow(HWND hwnd) {
   Window* w = lookup(hwnd);
   if (!w || w->destroying || !(w->style & WS_VISIBLE)) return;
   Window* parent = w->parent;
-  if (parent && parent != &state().desktop && w->id == FID_CLIENT && isFrameWindow(parent->handle)) {
+  if (parent && parent != &state().desktop && w->id == FID_CLIENT && isOfFrameClass(parent->handle)) {
     // The frame erases its client's background when the client answers TRUE.
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
     RECTL rcl{0, 0, w->cx, w->cy};

@@ -29,6 +29,13 @@ CellRect windowCells(HWND hwnd) {
           static_cast<int>(std::max<LONG>(0, d.top - d.bottom))};
 }
 
+CellOffset cellOfPoint(HWND hwnd, LONG x, LONG y) {
+  // The inverse of the middle of a cell that mouse messages carry (see hitTest).
+  const int rows = hwnd == HWND_DESKTOP ? desktopRows() : windowCells(hwnd).height;
+  return {static_cast<int>(detail::floorDiv(x, kCellWidth)),
+          rows - 1 - static_cast<int>(detail::floorDiv(y, kCellHeight))};
+}
+
 int desktopColumns() { return state().backend ? state().backend->columns() : 0; }
 int desktopRows() { return state().backend ? state().backend->rows() : 0; }
 
@@ -68,7 +75,7 @@ HWND windowAtCell(int column, int row) {
 
 // A frame with a sizing border may be made smaller to fit the desktop; any other window keeps
 // the size it was given.
-bool shrinksToFit(const Window* w) { return (w->style & FS_SIZEBORDER) && isFrameWindow(w->handle); }
+bool shrinksToFit(const Window* w) { return (w->style & FS_SIZEBORDER) && isOfFrameClass(w->handle); }
 
 // A top-level window that would stick out past an edge is moved inside, and a frame with a
 // sizing border that is larger than the desktop is sized down to it, the same whether it is

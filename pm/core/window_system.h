@@ -32,6 +32,19 @@ inline CellRect intersect(const CellRect& a, const CellRect& b) {
   return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 CellRect windowCells(HWND hwnd);
+
+// The cell of a point in a window (pixels from its lower left, as a mouse message's mp1 gives
+// it): column counted from the window's left cell, row from its top one. The one rounding of
+// points to cells, floor division: a point left of or below the window (the mouse captured)
+// gets a column below 0 or a row past the last.
+struct CellOffset {
+  int column = 0;
+  int row = 0;
+};
+CellOffset cellOfPoint(HWND hwnd, LONG x, LONG y);
+inline CellOffset cellOfMouse(HWND hwnd, MPARAM mp1) {
+  return cellOfPoint(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+}
 int desktopColumns();
 int desktopRows();
 
@@ -42,9 +55,9 @@ HWND windowAtCell(int column, int row);
 // The child of the desktop (or of the object window) that contains hwnd; hwnd itself for a
 // top-level window; 0 for the desktop or an invalid handle.
 HWND topLevelOf(HWND hwnd);
-// True for a window of class WC_FRAME (standard frames and dialogs; see pm/dialog for which
-// frames are dialogs).
-bool isFrameWindow(HWND hwnd);
+// True for a window created with class WC_FRAME (standard frames and dialogs; see pm/dialog for
+// which frames are dialogs), whatever procedure it has now.
+bool isOfFrameClass(HWND hwnd);
 // The class name a window was created with, or "" for an invalid handle.
 std::string_view classNameOf(HWND hwnd);
 // The text the core keeps for the window (what WinDefWindowProc answers to

@@ -23,7 +23,7 @@ HWND topLevelOf(HWND hwnd) {
   return w->handle;
 }
 
-bool isFrameWindow(HWND hwnd) {
+bool isOfFrameClass(HWND hwnd) {
   Window* w = lookup(hwnd);
   return w && w->windowClass && w->windowClass->name == WC_FRAME;
 }
@@ -227,7 +227,6 @@ BOOL WinIsWindow(HAB, HWND hwnd) {
   return w && !w->destroying ? TRUE : FALSE;
 }
 
-HWND WinQueryDesktopWindow(HAB, HWND) { return HWND_DESKTOP; }
 
 HWND WinQueryWindow(HWND hwnd, LONG cmd) {
   Window* w = lookup(hwnd);

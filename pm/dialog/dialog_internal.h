@@ -1,5 +1,5 @@
-// dialog_internal.h: what the modal loop and the platform's other parts ask of the dialog
-// manager.
+// dialog_internal.h: what the platform's other parts ask of the dialog manager. Its keyboard
+// reaches the core's modal loop as the key filter it installs (pm/core/layer_hooks.h).
 #pragma once
 
 #include "pm/pm.h"

@@ -69,8 +69,9 @@ void paintFrame(HWND hwnd) {
 // Which edges of a sizing border a cell of the frame lies on.
 unsigned edgesAt(HWND frame, MPARAM mp1) {
   const core::CellRect cells = core::windowCells(frame);
-  const LONG column = static_cast<SHORT>(SHORT1FROMMP(mp1)) / kCellWidth;
-  const LONG row = cells.height - 1 - static_cast<SHORT>(SHORT2FROMMP(mp1)) / kCellHeight;
+  const core::CellOffset at = core::cellOfMouse(frame, mp1);
+  const LONG column = at.column;
+  const LONG row = at.row;
   unsigned edges = 0;
   if (column <= 0) edges |= static_cast<unsigned>(SizeEdge::Left);
   if (column >= cells.width - 1) edges |= static_cast<unsigned>(SizeEdge::Right);
@@ -190,11 +191,11 @@ FrameState* frameState(HWND hwnd) {
   return found == frames().end() ? nullptr : &found->second;
 }
 
-bool isFrameWindow(HWND hwnd) { return frameState(hwnd) != nullptr; }
+bool hasFrameState(HWND hwnd) { return frameState(hwnd) != nullptr; }
 
 HWND frameOf(HWND hwnd) {
   for (HWND window = hwnd; window && window != HWND_DESKTOP; window = WinQueryWindow(window, QW_PARENT)) {
-    if (isFrameWindow(window)) return window;
+    if (hasFrameState(window)) return window;
   }
   return 0;
 }

@@ -30,7 +30,9 @@ MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
 
 // The state of a frame window; nullptr when hwnd is not a frame.
 FrameState* frameState(HWND hwnd);
-bool isFrameWindow(HWND hwnd);
+// True for a window the frame class keeps state for: one its procedure saw created (a standard
+// frame or a dialog) and that is not freed yet. The core's isOfFrameClass asks only the class.
+bool hasFrameState(HWND hwnd);
 
 // Whether the frame draws a border (one cell wide) around itself.
 bool hasBorder(HWND frame);

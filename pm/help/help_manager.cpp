@@ -312,7 +312,7 @@ BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
     instance->frames.clear();
     return TRUE;
   }
-  if (!WinIsWindow(0, hwndApp) || !pm::core::isFrameWindow(hwndApp)) return FALSE;
+  if (!WinIsWindow(0, hwndApp) || !pm::core::isOfFrameClass(hwndApp)) return FALSE;
   forgetFrame(hwndApp);
   instance->frames.push_back(hwndApp);
   return TRUE;

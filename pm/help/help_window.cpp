@@ -223,8 +223,9 @@ bool key(HelpWindow& w, USHORT flags, USHORT vk) {
 
 void click(HelpWindow& w, MPARAM mp1) {
   const Geometry g = geometryOf(w.client);
-  const int column = static_cast<SHORT>(SHORT1FROMMP(mp1)) / kCellWidth;
-  const int row = g.rows - 1 - static_cast<SHORT>(SHORT2FROMMP(mp1)) / kCellHeight;
+  const core::CellOffset at = core::cellOfMouse(w.client, mp1);
+  const int column = at.column;
+  const int row = at.row;
   const int textRow = row - Geometry::kTextTop;
   if (textRow < 0 || textRow >= g.textRows()) return;
   const int rows = g.textRows();

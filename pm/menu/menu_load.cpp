@@ -48,7 +48,7 @@ HWND createMenu(HWND parent, HWND owner, const MENUTEMPLATE& tmpl, ULONG style, 
 HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
   const MENUTEMPLATE* tmpl = pm::menu::findMenuResource(hmod, idMenu);
   if (!tmpl) return NULLHANDLE;
-  if (pm::core::isFrameWindow(hwndFrame)) {
+  if (pm::core::isOfFrameClass(hwndFrame)) {
     HWND old = WinWindowFromID(hwndFrame, FID_MENU);
     if (old) WinDestroyWindow(old);
     HWND menu = pm::menu::createMenu(hwndFrame, hwndFrame, *tmpl, WS_VISIBLE | MS_ACTIONBAR, FID_MENU);

@@ -409,9 +409,9 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
       : pm::core::windowCells(parent);
   int columns = 0, rows = 0;
   verticalSize(hwndMenu, columns, rows);
-  const int pointColumn = parentCells.column + static_cast<int>(pm::detail::floorDiv(x, pm::kCellWidth));
-  const int pointRow = parentCells.row + parentCells.height - 1 -
-                       static_cast<int>(pm::detail::floorDiv(y, pm::kCellHeight));
+  const pm::core::CellOffset at = pm::core::cellOfPoint(parent, x, y);
+  const int pointColumn = parentCells.column + at.column;
+  const int pointRow = parentCells.row + at.row;
   int column = pointColumn;
   int row = pointRow - (rows - 1) + 1;  // lower-left corner of the box (the shadow row below it)
   const int item = (fs & (PU_POSITIONONITEM | PU_SELECTITEM)) ? indexOfId(hwndMenu, static_cast<USHORT>(idItem)) : -1;

@@ -297,12 +297,9 @@ int itemAtCell(HWND menu, int column, int row) {
 }
 
 CellPoint cellOfMouse(HWND menu, MPARAM mp1) {
-  // The inverse of the core's mapping of a cell to a point in the window.
   const core::CellRect cells = core::windowCells(menu);
-  const int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
-  const int y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  return CellPoint{cells.column + detail::floorDiv(x, kCellWidth),
-                   cells.row + cells.height - 1 - detail::floorDiv(y, kCellHeight)};
+  const core::CellOffset at = core::cellOfMouse(menu, mp1);
+  return CellPoint{cells.column + at.column, cells.row + at.row};
 }
 
 int indexOfId(HWND menu, USHORT id) {

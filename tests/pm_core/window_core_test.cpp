@@ -103,6 +103,15 @@ TEST_F(WindowCore, WindowWordsStyleAndProcedure) {
   EXPECT_EQ(WinQueryWindowPtr(w, QWL_USER), &target);
   EXPECT_FALSE(WinSetWindowULong(w, 8, 1)) << "offset past the class's 8 bytes of window words";
   EXPECT_EQ(WinQueryWindowPtr(w, QWP_PFNWP), reinterpret_cast<PVOID>(recordingProc));
+  // Short words: the id, and the class's words, little-endian like the long they lie in.
+  const HWND v = make(HWND_DESKTOP, 0, 16, 80, 16, 2);
+  EXPECT_TRUE(WinSetWindowUShort(v, QWS_ID, 77));
+  EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, 77), v);
+  EXPECT_TRUE(WinSetWindowULong(v, 4, 0xDEADBEEF));
+  EXPECT_TRUE(WinSetWindowUShort(v, 6, 0x1234));
+  EXPECT_EQ(WinQueryWindowUShort(v, 6), 0x1234);
+  EXPECT_EQ(WinQueryWindowULong(v, 4), 0x1234BEEFu) << "the short is the long's upper half";
+  EXPECT_FALSE(WinSetWindowUShort(v, 8, 1)) << "a short past the class's 8 bytes";
 }
 
 TEST_F(WindowCore, ZOrderFollowsInsertBehindAndSwpZorder) {
@@ -319,3 +328,25 @@ TEST_F(WindowCore, EnableSendsEnableAndShowsInTheStyle) {
 }
 
 }  // namespace
+
+// Every class turns a mouse point into a cell the same way: floor division, so points left of
+// or below a window (the mouse captured) land outside it, never on its first column or row.
+TEST_F(WindowCore, PointsRoundDownToCellsCountedFromTheTopLeft) {
+  const HWND w = make(HWND_DESKTOP, 80, 64, 10 * 8, 4 * 16);  // columns 10..19, 4 rows
+  ASSERT_NE(w, NULLHANDLE);
+  struct Case {
+    LONG x, y;
+    int column, row;
+  } cases[] = {
+      {0, 0, 0, 3},    {7, 15, 0, 3},   {8, 16, 1, 2},    {79, 63, 9, 0},
+      {80, 64, 10, -1}, {-1, -1, -1, 4}, {-8, -16, -1, 4}, {-9, -17, -2, 5},
+  };
+  for (const Case& c : cases) {
+    const pm::core::CellOffset at = pm::core::cellOfMouse(w, MPFROM2SHORT(c.x, c.y));
+    EXPECT_EQ(at.column, c.column) << "column of x " << c.x;
+    EXPECT_EQ(at.row, c.row) << "row of y " << c.y;
+  }
+  // On the desktop, rows count from the terminal's top row.
+  EXPECT_EQ(pm::core::cellOfPoint(HWND_DESKTOP, 0, 0).row, 23);
+  EXPECT_EQ(pm::core::cellOfPoint(HWND_DESKTOP, 8 * 79, 16 * 23).column, 79);
+}

@@ -1,5 +1,7 @@
 // shell_test.cpp: the task list (FCF_TASKLIST and WinAddSwitchEntry) and the terminal title
 // that follows the active frame.
+#include <cstring>
+
 #include "tests/pm_frame/frame_fixture.h"
 
 namespace frame_test {
@@ -34,6 +36,12 @@ TEST_F(TaskList, FrameIsListedUnderItsTitleAndAddedEntriesAreKeptApart) {
   EXPECT_EQ(stored.hwnd, frame);
   EXPECT_EQ(stored.uchVisibility, static_cast<ULONG>(SWL_VISIBLE));
   EXPECT_EQ(stored.fbJump, static_cast<ULONG>(SWL_JUMPABLE));
+  // A changed entry keeps its own title, made a terminated string whatever the caller gave.
+  SWCNTRL changed = stored;
+  std::memset(changed.szSwtitle, 'x', sizeof changed.szSwtitle);
+  ASSERT_EQ(WinChangeSwitchEntry(added, &changed), 0u);
+  EXPECT_EQ(entryTitle(added), std::string(sizeof changed.szSwtitle - 1, 'x'));
+  EXPECT_NE(WinChangeSwitchEntry(0x7777, &changed), 0u) << "an entry that does not exist was changed";
   EXPECT_EQ(WinRemoveSwitchEntry(added), 0u);
   EXPECT_NE(WinRemoveSwitchEntry(added), 0u) << "a removed entry was removed twice";
   EXPECT_EQ(entryTitle(own), "Renamed");
