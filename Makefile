@@ -1,10 +1,12 @@
 # Nurvo: make run builds and starts the program; make test builds and runs every test, plain
-# and then again under AddressSanitizer and UndefinedBehaviorSanitizer, and the calculation's
-# tests built for aarch64 under qemu.
-BUILD     ?= build
-SAN_BUILD ?= build-san
-JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
-PREFIX    ?= /usr/local
+# and then again under AddressSanitizer and UndefinedBehaviorSanitizer, both with warnings as
+# errors (in folders of their own, so that make run's build keeps warnings as warnings), and
+# the calculation's tests built for aarch64 under qemu.
+BUILD      ?= build
+TEST_BUILD ?= build-test
+SAN_BUILD  ?= build-san
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX     ?= /usr/local
 
 .PHONY: all deps configure build run test test-plain test-san test-arm64 install clean
 
@@ -24,11 +26,13 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target nurvo
 	$(BUILD)/nurvo
 
-test-plain: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test-plain: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURVO_WERROR=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
 
 test-san: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNURVO_SANITIZE=ON
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DNURVO_SANITIZE=ON -DNURVO_WERROR=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
@@ -49,7 +53,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(ARM64_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(SAN_BUILD) $(ARM64_BUILD)
 
 # make fuzz: every fuzz target under clang's libFuzzer with AddressSanitizer and UBSan, run side
 # by side for FUZZ_SECONDS each from a copy of its seed corpus; fails on any finding.
