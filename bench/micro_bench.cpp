@@ -62,8 +62,9 @@ void BM_ComputeEarningsSummaryBesideX87(benchmark::State& state) {
     x87 += CLOCK::now() - middle;
   }
   const double calls = (double)state.iterations() * kCalls;
-  state.counters["software_ns"] = std::chrono::duration<double, std::nano>(software).count() / calls;
-  state.counters["x87_ns"] = std::chrono::duration<double, std::nano>(x87).count() / calls;
+  typedef std::chrono::duration<double, std::nano> NANOSECONDS;
+  state.counters["software_ns"] = NANOSECONDS(software).count() / calls;
+  state.counters["x87_ns"] = NANOSECONDS(x87).count() / calls;
   state.counters["software_over_x87"] = (double)software.count() / (double)x87.count();
 }
 BENCHMARK(BM_ComputeEarningsSummaryBesideX87);

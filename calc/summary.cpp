@@ -28,10 +28,10 @@ void ComputeEarningsSummary(void) {
   s.dFederal = ComputeFederalWithholding(s.dSalary);
   s.dState = Stored(Multiply(Widen(s.dSalary), Widen(p.dStateTax)));
   // The employee's social security and Medicare formed afresh, not taken from their fields.
+  const EXTENDED xSocSec = Multiply(Widen(s.dSalary), Widen(dSocSecRate));
+  const EXTENDED xMedicare = Multiply(Widen(s.dSalary), Widen(dMedicareRate));
   s.dCheck = Stored(Subtract(
-      Widen(s.dSalary),
-      Add(Add(Add(Widen(s.dFederal), Widen(s.dState)), Multiply(Widen(s.dSalary), Widen(dSocSecRate))),
-          Multiply(Widen(s.dSalary), Widen(dMedicareRate)))));
+      Widen(s.dSalary), Add(Add(Add(Widen(s.dFederal), Widen(s.dState)), xSocSec), xMedicare)));
 
   s.dAnnualBilling = Stored(Multiply(xWeeks, Widen(s.dBilling)));
   s.dAnnualSalary = Stored(Multiply(xWeeks, Widen(s.dSalary)));

@@ -42,7 +42,8 @@ double ComputeFederalWithholding(double dSalary) {
   const double dAllowance = AllowanceOfPayCycle(profile.idPayCycle);
 
   const EXTENDED xExemptions = Widen(profile.sExemptions);  // exact
-  const double dTaxable = Stored(Subtract(Widen(dSalary), Multiply(xExemptions, Widen(dAllowance))));
+  const double dTaxable =
+      Stored(Subtract(Widen(dSalary), Multiply(xExemptions, Widen(dAllowance))));
 
   // Ordered comparisons: a not-a-number taxable amount passes none and takes the last bracket.
   if (dTaxable <= pblk->dLower) return 0.0;

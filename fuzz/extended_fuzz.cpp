@@ -5,7 +5,8 @@
 // are also one operation: a selector byte (bits 0-1 the operation, bit 2 for widened binary64
 // operands) and two operands of 10 bytes (an 80-bit value, its significand first, or a binary64
 // in the first 8); the result and its store must be the x87's, and so must the store of the
-// first operand and the comparison of the two. On other processors there is no oracle and nothing is checked.
+// first operand and the comparison of the two. On other processors there is no oracle and
+// nothing is checked.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -52,13 +52,14 @@ struct OPERANDSOURCE {
     const bool fNegative = Coin();
     const uint64_t ullBits = Bits();
     switch (iKind) {
-      case 0: return MakeExtended(fNegative, 0, 0);                                // a zero
-      case 1: return MakeExtended(fNegative, 0x7FFF, 1ull << 63);                  // an infinity
-      case 2: return MakeExtended(fNegative, 0x7FFF, 0xC000000000000000ull | (ullBits >> 2));  // quiet
-      case 3: return MakeExtended(fNegative, 0x7FFF, (1ull << 63) | (ullBits >> 2) | 1);  // signalling
-      case 4: return MakeExtended(fNegative, 0, 1);                                // smallest subnormal
-      case 5: return MakeExtended(fNegative, 0x7FFE, ~0ull);                       // largest finite
-      case 6: return MakeExtended(fNegative, 1, 1ull << 63);                       // smallest normal
+      case 0: return MakeExtended(fNegative, 0, 0);                      // a zero
+      case 1: return MakeExtended(fNegative, 0x7FFF, 1ull << 63);        // an infinity
+      case 2: return MakeExtended(fNegative, 0x7FFF, (3ull << 62) | (ullBits >> 2));  // quiet NaN
+      case 3:  // a signalling NaN
+        return MakeExtended(fNegative, 0x7FFF, (1ull << 63) | (ullBits >> 2) | 1);
+      case 4: return MakeExtended(fNegative, 0, 1);                      // smallest subnormal
+      case 5: return MakeExtended(fNegative, 0x7FFE, ~0ull);             // largest finite
+      case 6: return MakeExtended(fNegative, 1, 1ull << 63);             // smallest normal
       case 7: return Widen(std::bit_cast<double>(ullBits & 0x800FFFFFFFFFFFFFull));  // subnormal
       default: return Widen(fNegative ? -1.0 : 1.0);
     }
@@ -72,7 +73,8 @@ struct OPERANDSOURCE {
     for (int i = 0; i < cDecimals; ++i) ullScale *= 10;
     char szText[48];
     std::snprintf(szText, sizeof szText, "%s%llu.%0*llu", fNegative ? "-" : "",
-                  (unsigned long long)(n / ullScale), cDecimals, (unsigned long long)(n % ullScale));
+                  (unsigned long long)(n / ullScale), cDecimals,
+                  (unsigned long long)(n % ullScale));
     return ConvertDecimal(szText);
   }
 

@@ -168,8 +168,9 @@ TEST(ExtendedArithmetic, InfinitiesZerosAndNaNsAsIEEE754) {
   EXPECT_EQ(Text(Divide(Widen(-2.0), xInf)), "8000:0000000000000000");
   EXPECT_EQ(Text(Add(xInf, xTwo)), "7fff:8000000000000000");
   EXPECT_EQ(Text(Multiply(xInf, Widen(-2.0))), "ffff:8000000000000000");
+  const EXTENDED xNaN = Widen(std::numeric_limits<double>::quiet_NaN());
   for (EXTENDED x : {Multiply(xInf, xZero), Subtract(xInf, xInf), Divide(xZero, xZero),
-                     Divide(xInf, xInf), Add(Widen(std::numeric_limits<double>::quiet_NaN()), xTwo)}) {
+                     Divide(xInf, xInf), Add(xNaN, xTwo)}) {
     EXPECT_TRUE(IsNaN(x)) << Text(x);
     EXPECT_EQ(BitsOf(Stored(x)), 0x7FF8000000000000u) << Text(x);  // the plain quiet NaN
   }
@@ -193,7 +194,8 @@ TEST(ExtendedArithmetic, ComparesInOrder) {
       {xNaN, Widen(1.0), ORDER_UNORDERED},
       {Widen(HUGE_VAL), xNaN, ORDER_UNORDERED},
   };
-  for (const auto &c : aCases) EXPECT_EQ(Compare(c.x, c.y), c.order) << Text(c.x) << " " << Text(c.y);
+  for (const auto &c : aCases)
+    EXPECT_EQ(Compare(c.x, c.y), c.order) << Text(c.x) << " " << Text(c.y);
 }
 
 #if X87_REFERENCE
@@ -284,8 +286,10 @@ TEST(ExtendedAgainstX87, AnyEightyBitPattern) {
   for (int i = 0; i < 1 << 18; ++i) {
     const EXTENDED x = {source.Bits(), (uint16_t)source.Bits()};
     EXTENDED y = {source.Bits(), (uint16_t)source.Bits()};
-    if (source.Coin()) y.usSignExponent = (uint16_t)((y.usSignExponent & 0x8000) |
-                                                     ((x.usSignExponent + source.Below(130) - 65) & 0x7FFF));
+    if (source.Coin()) {  // exponents close together, for sums that cancel
+      const int iExponent = (x.usSignExponent + source.Below(130) - 65) & 0x7FFF;
+      y.usSignExponent = (uint16_t)((y.usSignExponent & 0x8000) | iExponent);
+    }
     CheckPair(x, y, findings);
     CheckStore(x, findings);
   }
