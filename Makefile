@@ -79,8 +79,10 @@ bench: build
 	@NURVO_EXTRA_PACKAGES="libbenchmark-dev python3 dialog whiptail" tools/deps.sh
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DNURVO_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target nurvo_microbench nurvo_floor_box
-	$(BENCH_BUILD)/bench/nurvo_microbench
-	python3 bench/nurvo_bench.py --runs $(BENCH_RUNS) $(BUILD)/nurvo $(BENCH_BUILD)/bench/nurvo_floor_box
+	$(BENCH_BUILD)/bench/nurvo_microbench --benchmark_out=$(BENCH_BUILD)/micro_bench.json \
+	  --benchmark_out_format=json
+	python3 bench/nurvo_bench.py --runs $(BENCH_RUNS) --micro $(BENCH_BUILD)/micro_bench.json \
+	  $(BUILD)/nurvo $(BENCH_BUILD)/bench/nurvo_floor_box
 
 # make deb: the Debian package, built by tools/build_deb.sh from a copy of the tree in
 # $(DEB_BUILD) (nurvo_<version>_<arch>.deb there) and checked by lintian. make test-package

@@ -18,6 +18,9 @@ ratio and the target.
   menu burst        101 Down keys in one write: write calls (frames) and bytes
   paste             5000 characters in one write into an input field, to the last byte
   resize            80 x 24 to 300 x 100 with a dialog open: CPU until the screen is quiet
+
+With --micro, the micro-benchmarks' JSON output gives the software extended type's ratio to the
+x87's a ComputeEarningsSummary call, printed with its target too.
 """
 
 import argparse
@@ -266,6 +269,26 @@ def shown(values, unit):
             f"[{unit.format(min(values))}-{unit.format(max(values))}]")
 
 
+def micro_ratio(path, verdicts):
+    """The software extended type's time a ComputeEarningsSummary call over the x87's, from
+    the micro-benchmarks' JSON (counter software_over_x87)."""
+    import json
+    try:
+        with open(path) as results:
+            runs = json.load(results).get("benchmarks", [])
+    except (OSError, ValueError) as error:
+        print(f"\nmicro-benchmarks: cannot read {path}: {error}")
+        return
+    print("\nThe summary arithmetic (micro-benchmark):")
+    for run in runs:
+        if "software_over_x87" in run:
+            ratio = run["software_over_x87"]
+            verdicts.append(ratio <= 20)
+            print(f"  {'ComputeEarningsSummary, software vs x87, ns':44} "
+                  f"{run.get('software_ns', 0):>10.1f} vs {run.get('x87_ns', 0):.1f}"
+                  f"  ratio {ratio:5.2f}  target <= 20  {'met' if ratio <= 20 else 'MISSED'}")
+
+
 def load_average():
     return ", ".join(f"{value:.2f}" for value in os.getloadavg())
 
@@ -275,6 +298,7 @@ def main():
     parser.add_argument("executable", help="the nurvo executable (build/nurvo)")
     parser.add_argument("floor", help="the plain ncurses floor (build-bench/bench/nurvo_floor_box)")
     parser.add_argument("--runs", type=int, default=int(os.environ.get("BENCH_RUNS", "7")))
+    parser.add_argument("--micro", help="the micro-benchmarks' JSON output, for their ratio")
     parser.add_argument("--only", default="",
                         help="run only the scenarios whose names hold this text (\"nurvo 80\")")
     arguments = parser.parse_args()
@@ -400,6 +424,9 @@ def main():
            [f"{p} inputbox" for p in peers], 0.3, "{:.1f}")
     figure("resize to 300x100 with a dialog open, CPU ms", "nurvo resize", "resize_ms",
            ["floor 80x24"], 2.0, "{:.2f}")
+
+    if arguments.micro:
+        micro_ratio(arguments.micro, verdicts)
 
     print("\nReference runs:")
     for name in names:
