@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """check_layers.py: fails when an include between the folders of pm/ goes up the layer order
-or round a circle.
+or round a circle, or (given the built libraries) when a layer calls a function of a higher one.
 
 The order is PM_LAYERS in pm/CMakeLists.txt, bottom first (core ... shell); a folder may
 include its own headers and those of the layers below it. pm/backend is the core's seam and
 counts as core. The backends (pm/terminal, pm/headless) sit beside the core: they may include
 the core, and no layer includes them. pm/pm.h, the API every layer shares, includes no folder.
 
-    tools/check_layers.py [--root DIR]     exit 0 when clean, 1 with one line per fault
+pm/pm.h declares every call of the API, so an include check alone cannot see a layer calling
+a function a higher layer defines; --libraries reads the built libpm_<layer>.a with nm and fails
+on any such call (the link then works only by the luck of the link order).
+
+    tools/check_layers.py [--root DIR] [--libraries BUILD/pm]
+                                            exit 0 when clean, 1 with one line per fault
 """
 import argparse
 import pathlib
 import re
+import subprocess
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"pm/([^/"]+)/[^"]*"', re.MULTILINE)
@@ -99,12 +105,49 @@ def check(root):
     return faults
 
 
+def nm_symbols(library, *flags):
+    out = subprocess.run(["nm", "-C", *flags, str(library)], capture_output=True, text=True,
+                         check=True).stdout
+    symbols = set()
+    for line in out.splitlines():
+        words = line.split(None, 2)
+        if len(words) == 3 and words[1] in "TDBRVWi":
+            symbols.add(words[2])
+        elif len(words) >= 2 and words[0] == "U":
+            symbols.add(line.split(None, 1)[1])
+    return symbols
+
+
+def check_libraries(root, libraries):
+    """Calls from a layer's library to a function only a higher layer's library defines."""
+    layers = read_layers(root)
+    defined, used = {}, {}
+    for layer in layers:
+        library = libraries / layer / f"libpm_{layer}.a"
+        if not library.exists():
+            return [f"{library} is not built"]
+        defined[layer] = nm_symbols(library, "--defined-only", "-g")
+        used[layer] = nm_symbols(library, "-u")
+    faults = []
+    for i, layer in enumerate(layers):
+        for symbol in sorted(used[layer] - defined[layer]):
+            for higher in layers[i + 1:]:
+                if symbol in defined[higher]:
+                    faults.append(f"libpm_{layer}.a calls {symbol}, which pm/{higher}/ defines "
+                                  f"(order: {' < '.join(layers)})")
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", type=pathlib.Path,
                         default=pathlib.Path(__file__).resolve().parent.parent)
+    parser.add_argument("--libraries", type=pathlib.Path,
+                        help="the build's pm/ folder, whose libpm_<layer>.a are checked too")
     args = parser.parse_args()
     faults = check(args.root)
+    if args.libraries:
+        faults += check_libraries(args.root, args.libraries)
     for fault in faults:
         print(f"check_layers: {fault}", file=sys.stderr)
     if not faults:

@@ -79,6 +79,9 @@ HWND frameOf(HWND hwnd);
 // Drops the state of a frame that is being freed.
 void forgetFrame(HWND frame);
 
+// The task list (switch_list.cpp): removes every entry of a window that is being freed.
+void removeEntriesOf(HWND hwnd);
+
 // The terminal shows the title of the active frame (terminal_title.cpp).
 void showTitleOnTerminal(HWND frame);
 

@@ -1,5 +1,5 @@
 // register_frames.cpp: registers the frame and title bar classes with the window system, and
-// forgets a frame's state when its window is freed.
+// forgets a frame's state and task-list entries when its window is freed.
 #include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
 
@@ -14,6 +14,7 @@ void registerFrameClasses(HAB hab) {
   static bool hooked = false;
   if (!hooked) {
     core::addDestroyHook(forgetFrame);
+    core::addDestroyHook(removeEntriesOf);
     hooked = true;
   }
 }

@@ -6,7 +6,6 @@
 #include "pm/frame/frame_state.h"
 #include "pm/help/help_manager.h"
 #include "pm/menu/menu.h"
-#include "pm/shell/shell.h"
 
 HAB WinInitialize(ULONG) {
   bool alreadyRunning = false;
@@ -16,11 +15,6 @@ HAB WinInitialize(ULONG) {
   pm::menu::registerMenuClass(hab);
   pm::frame::registerFrameClasses(hab);
   pm::registerHelpClasses(hab);
-  static bool hooked = false;
-  if (!hooked) {
-    pm::core::addDestroyHook(pm::shell::removeEntriesOf);
-    hooked = true;
-  }
   return hab;
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "pm/shell/shell.h"
+#include "pm/frame/frame_state.h"
 
-namespace pm::shell {
+namespace pm::frame {
 namespace {
 
 struct SwitchEntry {
@@ -43,10 +43,10 @@ void removeEntriesOf(HWND hwnd) {
              list.end());
 }
 
-}  // namespace pm::shell
+}  // namespace pm::frame
 
 HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
-  using namespace pm::shell;
+  using namespace pm::frame;
   if (!pswctl) return NULLHANDLE;
   SwitchEntry entry;
   entry.handle = nextHandle++;
@@ -56,7 +56,7 @@ HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
 }
 
 ULONG WinRemoveSwitchEntry(HSWITCH hsw) {
-  using namespace pm::shell;
+  using namespace pm::frame;
   auto& list = entries();
   const auto it = std::find_if(list.begin(), list.end(), [hsw](const SwitchEntry& e) { return e.handle == hsw; });
   if (it == list.end()) return 1;  // not in the list
@@ -65,7 +65,7 @@ ULONG WinRemoveSwitchEntry(HSWITCH hsw) {
 }
 
 ULONG WinQuerySwitchEntry(HSWITCH hsw, PSWCNTRL pswctl) {
-  using namespace pm::shell;
+  using namespace pm::frame;
   const SwitchEntry* entry = find(hsw);
   if (!entry || !pswctl) return 1;
   *pswctl = entry->control;
@@ -76,7 +76,7 @@ ULONG WinQuerySwitchEntry(HSWITCH hsw, PSWCNTRL pswctl) {
 }
 
 ULONG WinChangeSwitchEntry(HSWITCH hsw, PSWCNTRL pswctl) {
-  using namespace pm::shell;
+  using namespace pm::frame;
   SwitchEntry* entry = find(hsw);
   if (!entry || !pswctl) return 1;
   entry->control = sanitized(*pswctl);
@@ -84,7 +84,7 @@ ULONG WinChangeSwitchEntry(HSWITCH hsw, PSWCNTRL pswctl) {
 }
 
 HSWITCH WinQuerySwitchHandle(HWND hwnd, ULONG) {
-  for (const auto& entry : pm::shell::entries()) {
+  for (const auto& entry : pm::frame::entries()) {
     if (entry.control.hwnd == hwnd) return entry.handle;
   }
   return NULLHANDLE;
