@@ -115,11 +115,11 @@ static EXTENDED Round(bool fNegative, int iExponent, WIDE m) {
   return Make(fNegative, iExponent, ullSignificand);
 }
 
-static EXTENDED RoundUnpacked(const UNPACKED &u) {
+static EXTENDED RoundUnpacked(const UNPACKED& u) {
   return Round(u.fNegative, u.iExponent, {u.ullSignificand, 0});
 }
 
-static void MultiplyWide(uint64_t a, uint64_t b, WIDE *pw) {
+static void MultiplyWide(uint64_t a, uint64_t b, WIDE* pw) {
 #ifdef NURVO_HAVE_INT128
   unsigned __int128 p = (unsigned __int128)a * b;
   pw->ullHigh = (uint64_t)(p >> 64);
@@ -136,7 +136,7 @@ static void MultiplyWide(uint64_t a, uint64_t b, WIDE *pw) {
 
 // floor(a * 2^65 / b) for a and b with bit 63 set (so it has 65 or 66 bits), and whether the
 // division left a remainder.
-static WIDE Quotient(uint64_t a, uint64_t b, bool *pfRemainder) {
+static WIDE Quotient(uint64_t a, uint64_t b, bool* pfRemainder) {
 #ifdef NURVO_HAVE_INT128
   unsigned __int128 q = ((unsigned __int128)a << 64) / b;
   unsigned __int128 r = (((unsigned __int128)a << 64) % b) << 1;  // one bit more
@@ -255,8 +255,7 @@ EXTENDED Divide(EXTENDED x, EXTENDED y) {
   const UNPACKED a = Unpack(x), b = Unpack(y);
   const bool fNegative = a.fNegative != b.fNegative;
   if (a.kind == KIND_NAN || b.kind == KIND_NAN) return NotANumber();
-  if (a.kind == KIND_INFINITY)
-    return b.kind == KIND_INFINITY ? NotANumber() : Infinity(fNegative);
+  if (a.kind == KIND_INFINITY) return b.kind == KIND_INFINITY ? NotANumber() : Infinity(fNegative);
   if (b.kind == KIND_INFINITY) return Zero(fNegative);
   if (b.kind == KIND_ZERO) return a.kind == KIND_ZERO ? NotANumber() : Infinity(fNegative);
   if (a.kind == KIND_ZERO) return Zero(fNegative);
@@ -282,16 +281,12 @@ ORDER Compare(EXTENDED x, EXTENDED y) {
   if (iSignA == 0) return ORDER_EQUAL;
   // The same sign: compare the magnitudes, an infinity above every finite value.
   int iMagnitude;
-  if (a.kind != b.kind)
-    iMagnitude = a.kind == KIND_INFINITY ? 1 : -1;
-  else if (a.kind == KIND_INFINITY)
-    iMagnitude = 0;
-  else if (a.iExponent != b.iExponent)
-    iMagnitude = a.iExponent < b.iExponent ? -1 : 1;
+  if (a.kind != b.kind) iMagnitude = a.kind == KIND_INFINITY ? 1 : -1;
+  else if (a.kind == KIND_INFINITY) iMagnitude = 0;
+  else if (a.iExponent != b.iExponent) iMagnitude = a.iExponent < b.iExponent ? -1 : 1;
   else if (a.ullSignificand != b.ullSignificand)
     iMagnitude = a.ullSignificand < b.ullSignificand ? -1 : 1;
-  else
-    iMagnitude = 0;
+  else iMagnitude = 0;
   if (iSignA < 0) iMagnitude = -iMagnitude;
   return iMagnitude < 0 ? ORDER_LESS : iMagnitude > 0 ? ORDER_GREATER : ORDER_EQUAL;
 }

@@ -41,4 +41,3 @@ ORDER Compare(EXTENDED x, EXTENDED y);
 // result is stored as the plain quiet not-a-number, so that every undefined figure shows as
 // "nan".
 double Stored(EXTENDED x);
-

@@ -87,9 +87,11 @@ void checkOperation(const uint8_t* p) {
     case 2: seen = Multiply(x, y), expected = ExtendedOf(a * b), name = "multiply"; break;
     default: seen = Divide(x, y), expected = ExtendedOf(a / b), name = "divide"; break;
   }
-  FUZZ_CHECK(same(seen, expected), "%s %04x:%016llx %04x:%016llx: expected %04x:%016llx, saw "
-             "%04x:%016llx", name, x.usSignExponent, (unsigned long long)x.ullSignificand,
-             y.usSignExponent, (unsigned long long)y.ullSignificand, expected.usSignExponent,
+  FUZZ_CHECK(same(seen, expected),
+             "%s %04x:%016llx %04x:%016llx: expected %04x:%016llx, saw "
+             "%04x:%016llx",
+             name, x.usSignExponent, (unsigned long long)x.ullSignificand, y.usSignExponent,
+             (unsigned long long)y.ullSignificand, expected.usSignExponent,
              (unsigned long long)expected.ullSignificand, seen.usSignExponent,
              (unsigned long long)seen.ullSignificand);
   const double dExpected = X87Stored(X87Value(expected)), dSeen = Stored(seen);
@@ -102,8 +104,10 @@ void checkOperation(const uint8_t* p) {
                               : a < b                ? ORDER_LESS
                               : a > b                ? ORDER_GREATER
                                                      : ORDER_EQUAL;
-  FUZZ_CHECK(Compare(x, y) == orderExpected, "compare %04x:%016llx %04x:%016llx: expected %d, "
-             "saw %d", x.usSignExponent, (unsigned long long)x.ullSignificand, y.usSignExponent,
+  FUZZ_CHECK(Compare(x, y) == orderExpected,
+             "compare %04x:%016llx %04x:%016llx: expected %d, "
+             "saw %d",
+             x.usSignExponent, (unsigned long long)x.ullSignificand, y.usSignExponent,
              (unsigned long long)y.ullSignificand, orderExpected, Compare(x, y));
 }
 

@@ -52,14 +52,14 @@ struct OPERANDSOURCE {
     const bool fNegative = Coin();
     const uint64_t ullBits = Bits();
     switch (iKind) {
-      case 0: return MakeExtended(fNegative, 0, 0);                      // a zero
-      case 1: return MakeExtended(fNegative, 0x7FFF, 1ull << 63);        // an infinity
+      case 0: return MakeExtended(fNegative, 0, 0);                                   // a zero
+      case 1: return MakeExtended(fNegative, 0x7FFF, 1ull << 63);                     // an infinity
       case 2: return MakeExtended(fNegative, 0x7FFF, (3ull << 62) | (ullBits >> 2));  // quiet NaN
       case 3:  // a signalling NaN
         return MakeExtended(fNegative, 0x7FFF, (1ull << 63) | (ullBits >> 2) | 1);
-      case 4: return MakeExtended(fNegative, 0, 1);                      // smallest subnormal
-      case 5: return MakeExtended(fNegative, 0x7FFE, ~0ull);             // largest finite
-      case 6: return MakeExtended(fNegative, 1, 1ull << 63);             // smallest normal
+      case 4: return MakeExtended(fNegative, 0, 1);           // smallest subnormal
+      case 5: return MakeExtended(fNegative, 0x7FFE, ~0ull);  // largest finite
+      case 6: return MakeExtended(fNegative, 1, 1ull << 63);  // smallest normal
       case 7: return Widen(std::bit_cast<double>(ullBits & 0x800FFFFFFFFFFFFFull));  // subnormal
       default: return Widen(fNegative ? -1.0 : 1.0);
     }
@@ -101,7 +101,7 @@ struct OPERANDSOURCE {
       case 3: return At(fNegative, 16383 - 40 + Below(80), true);
       case 4: return Widen(std::bit_cast<double>(Bits()));
       case 5: return Money();
-      case 6: return At(fNegative, Below(80), fSparse);                 // extended subnormals
+      case 6: return At(fNegative, Below(80), fSparse);                // extended subnormals
       case 7: return At(fNegative, 0x7FFF - 80 + Below(80), fSparse);  // near its overflow
       case 8: {  // where binary64 ends: its subnormals and its largest values
         const int iExponent = (fSparse ? 15361 - 60 : 17406 - 4) + Below(64);

@@ -50,7 +50,7 @@ struct DIGEST {
 
 // The operations in the order the digest takes their results.
 enum { OP_ADD, OP_SUBTRACT, OP_MULTIPLY, OP_DIVIDE, OP_COUNT };
-const char *const apszOps[OP_COUNT] = {"add", "subtract", "multiply", "divide"};
+const char* const apszOps[OP_COUNT] = {"add", "subtract", "multiply", "divide"};
 
 EXTENDED Operate(int iOp, EXTENDED x, EXTENDED y) {
   switch (iOp) {
@@ -99,9 +99,9 @@ TEST(ExtendedArithmetic, GivesTheX87DigestForTheOperandStream) {
 
 // Values worked out by hand, which hold on every processor.
 TEST(ExtendedArithmetic, WidensAndStoresBinary64Exactly) {
-  const double adValues[] = {0.0,     -0.0,     1.0,      -2.5,        1635.2,
-                             0.8176,  DBL_MAX,  -DBL_MAX, DBL_MIN,     DBL_TRUE_MIN,
-                             -DBL_TRUE_MIN, DBL_MIN / 3, 1e-310,  HUGE_VAL, -HUGE_VAL};
+  const double adValues[] = {0.0,           -0.0,        1.0,      -2.5,     1635.2,
+                             0.8176,        DBL_MAX,     -DBL_MAX, DBL_MIN,  DBL_TRUE_MIN,
+                             -DBL_TRUE_MIN, DBL_MIN / 3, 1e-310,   HUGE_VAL, -HUGE_VAL};
   for (double d : adValues) EXPECT_EQ(BitsOf(Stored(Widen(d))), BitsOf(d)) << d;
   EXPECT_EQ(Text(Widen(1.0)), "3fff:8000000000000000");
   EXPECT_EQ(Text(Widen(-0.0)), "8000:0000000000000000");
@@ -116,8 +116,8 @@ TEST(ExtendedArithmetic, RoundsToNearestTiesToEvenAtBothWidths) {
   // 1 + 2^-64 is halfway between 1 and the next extended value: to even, 1.
   EXPECT_EQ(Compare(Add(xOne, Power2(-64)), xOne), ORDER_EQUAL);
   EXPECT_EQ(Text(Add(xOne, Add(Power2(-64), Power2(-65)))), "3fff:8000000000000001");
-  EXPECT_EQ(Text(Add(Widen(3.0), Power2(-63))), "4000:c000000000000000");   // tie, even
-  EXPECT_EQ(Text(Add(Widen(3.0), Power2(-62))), "4000:c000000000000001");   // exact
+  EXPECT_EQ(Text(Add(Widen(3.0), Power2(-63))), "4000:c000000000000000");  // tie, even
+  EXPECT_EQ(Text(Add(Widen(3.0), Power2(-62))), "4000:c000000000000001");  // exact
   EXPECT_EQ(Text(Subtract(xOne, Add(Power2(-65), Power2(-66)))), "3ffe:ffffffffffffffff");
   // Two roundings, as the figures take them: 1 + 2^-53 + 2^-80 is 1 + 2^-53 in extended, which
   // stores as 1 (a tie, to even), though the exact sum would store as 1 + 2^-52.
@@ -137,7 +137,7 @@ TEST(ExtendedArithmetic, StoresSubnormalsAndOverflowAsTheX87) {
   EXPECT_EQ(Stored(Multiply(Widen(DBL_MIN), Widen(0.5))), DBL_MIN / 2);
   EXPECT_EQ(BitsOf(Stored(Multiply(Widen(DBL_TRUE_MIN), Widen(0.5)))), 0u);  // a tie: to 0
   EXPECT_EQ(Stored(Multiply(Widen(DBL_TRUE_MIN), Widen(0.75))), DBL_TRUE_MIN);
-  EXPECT_EQ(Stored(Multiply(Widen(DBL_TRUE_MIN), Widen(1.5))), 2 * DBL_TRUE_MIN);  // tie, even
+  EXPECT_EQ(Stored(Multiply(Widen(DBL_TRUE_MIN), Widen(1.5))), 2 * DBL_TRUE_MIN);      // tie, even
   EXPECT_EQ(BitsOf(Stored(Multiply(Widen(-DBL_TRUE_MIN), Widen(0.25)))), 1ull << 63);  // -0
   EXPECT_EQ(Stored(Add(Widen(DBL_MIN), Widen(-DBL_TRUE_MIN))), DBL_MIN - DBL_TRUE_MIN);
   // Extended has the wider exponent range: past binary64 a value is kept until the store.
@@ -194,7 +194,7 @@ TEST(ExtendedArithmetic, ComparesInOrder) {
       {xNaN, Widen(1.0), ORDER_UNORDERED},
       {Widen(HUGE_VAL), xNaN, ORDER_UNORDERED},
   };
-  for (const auto &c : aCases)
+  for (const auto& c : aCases)
     EXPECT_EQ(Compare(c.x, c.y), c.order) << Text(c.x) << " " << Text(c.y);
 }
 
@@ -229,12 +229,12 @@ bool Same(EXTENDED a, EXTENDED b) {
 struct FINDINGS {
   long cFound = 0;
   std::string sShown;
-  void Note(const std::string &s) {
+  void Note(const std::string& s) {
     if (++cFound <= 8) sShown += s + "\n";
   }
 };
 
-void CheckPair(EXTENDED x, EXTENDED y, FINDINGS &findings) {
+void CheckPair(EXTENDED x, EXTENDED y, FINDINGS& findings) {
   for (int iOp = 0; iOp < OP_COUNT; ++iOp) {
     const EXTENDED xExpected = HARDWARE::Op(iOp, x, y), xSeen = Operate(iOp, x, y);
     if (!Same(xSeen, xExpected))
@@ -248,7 +248,7 @@ void CheckPair(EXTENDED x, EXTENDED y, FINDINGS &findings) {
                   std::to_string(HARDWARE::Order(x, y)) + ", saw " + std::to_string(Compare(x, y)));
 }
 
-void CheckStore(EXTENDED x, FINDINGS &findings) {
+void CheckStore(EXTENDED x, FINDINGS& findings) {
   const double dExpected = HARDWARE::Store(x), dSeen = Stored(x);
   if (BitsOf(dSeen) != BitsOf(dExpected)) {
     char ach[96];

@@ -21,7 +21,7 @@ const int kProfiles = 1 << 16;
 // What the x87 gives for the figures of those profiles (checked against the hardware below).
 const uint64_t ullX87SummaryDigest = 0x7b4de16bc50d5a58ull;
 
-const double *FiguresOf(const EARNINGSSUMMARY &s) { return &s.dBilling; }
+const double* FiguresOf(const EARNINGSSUMMARY& s) { return &s.dBilling; }
 const int kFigures = sizeof(EARNINGSSUMMARY) / sizeof(double);
 
 uint64_t Digest(uint64_t ull, double d) {
@@ -31,8 +31,7 @@ uint64_t Digest(uint64_t ull, double d) {
 }
 
 // ComputeEarningsSummary for a profile, and the withholding of a salary of its own.
-uint64_t SummaryDigest(void (*pfnSummarize)(const PAYPROFILE &, double, EARNINGSSUMMARY &,
-                                            double &)) {
+uint64_t SummaryDigest(void (*pfnSummarize)(const PAYPROFILE&, double, EARNINGSSUMMARY&, double&)) {
   OPERANDSOURCE source;
   uint64_t ull = 0xcbf29ce484222325ull;
   for (int i = 0; i < kProfiles; ++i) {
@@ -47,7 +46,7 @@ uint64_t SummaryDigest(void (*pfnSummarize)(const PAYPROFILE &, double, EARNINGS
   return ull;
 }
 
-void Software(const PAYPROFILE &p, double dSalary, EARNINGSSUMMARY &s, double &dWithholding) {
+void Software(const PAYPROFILE& p, double dSalary, EARNINGSSUMMARY& s, double& dWithholding) {
   profile = p;
   ComputeEarningsSummary();
   s = summary;
@@ -60,7 +59,7 @@ TEST(FormulasOverRandomProfiles, GiveTheX87Digest) {
 
 #if X87_REFERENCE
 
-void Hardware(const PAYPROFILE &p, double dSalary, EARNINGSSUMMARY &s, double &dWithholding) {
+void Hardware(const PAYPROFILE& p, double dSalary, EARNINGSSUMMARY& s, double& dWithholding) {
   X87EarningsSummary(p, s);
   dWithholding = X87FederalWithholding(p, dSalary);
 }
@@ -69,10 +68,10 @@ TEST(FormulasAgainstX87, TheDigestIsTheHardwares) {
   EXPECT_EQ(SummaryDigest(Hardware), ullX87SummaryDigest);
 }
 
-const char *const apszFigureNames[] = {
-    "dBilling",       "dSalary",       "dEmpFICA",      "dFederal",       "dState",
-    "dCheck",         "dAnnualBilling", "dAnnualSalary", "dAnnualCheck",  "dAnnualMedical",
-    "dAnnualEmpFICA", "dSocSec",       "dMedicare",     "dMonthlySalary", "dMonthlyCheck",
+const char* const apszFigureNames[] = {
+    "dBilling",       "dSalary",        "dEmpFICA",      "dFederal",       "dState",
+    "dCheck",         "dAnnualBilling", "dAnnualSalary", "dAnnualCheck",   "dAnnualMedical",
+    "dAnnualEmpFICA", "dSocSec",        "dMedicare",     "dMonthlySalary", "dMonthlyCheck",
     "dBalanceAnnual", "dBalanceMonthly"};
 static_assert(sizeof apszFigureNames / sizeof *apszFigureNames == kFigures);
 
@@ -94,8 +93,8 @@ TEST(FormulasAgainstX87, EveryFigureOfRandomProfilesBitForBit) {
                       "rate %a hours %a insurance %a factor %a weeks %d exemptions %d state "
                       "tax %a status %u cycle %u: %s expected %a, saw %a\n",
                       p.dRate, p.dHours, p.dInsurance, p.dFactor, p.sWeeks, p.sExemptions,
-                      p.dStateTax, (unsigned)p.idStatus, (unsigned)p.idPayCycle,
-                      apszFigureNames[j], dExpected, dSeen);
+                      p.dStateTax, (unsigned)p.idStatus, (unsigned)p.idPayCycle, apszFigureNames[j],
+                      dExpected, dSeen);
         sShown += ach;
       }
     }

@@ -42,8 +42,8 @@ inline double X87Stored(long double x) {
   return (double)x;
 }
 
-inline double X87FederalWithholding(const PAYPROFILE &p, double dSalary) {
-  const BRACKETBLOCK *pblk = BracketBlockOf(p.idPayCycle, p.idStatus);
+inline double X87FederalWithholding(const PAYPROFILE& p, double dSalary) {
+  const BRACKETBLOCK* pblk = BracketBlockOf(p.idPayCycle, p.idStatus);
   if (!pblk) return std::numeric_limits<double>::quiet_NaN();
   const long double xAllowance = AllowanceOfPayCycle(p.idPayCycle);
   const long double xExemptions = p.sExemptions;
@@ -58,7 +58,7 @@ inline double X87FederalWithholding(const PAYPROFILE &p, double dSalary) {
                    (long double)pblk->dBase31);
 }
 
-inline void X87EarningsSummary(const PAYPROFILE &p, EARNINGSSUMMARY &s) {
+inline void X87EarningsSummary(const PAYPROFILE& p, EARNINGSSUMMARY& s) {
   typedef long double X;
   const X xWeeks = p.sWeeks;
   s.dBilling = X87Stored((X)p.dRate * (X)p.dHours);
@@ -71,9 +71,9 @@ inline void X87EarningsSummary(const PAYPROFILE &p, EARNINGSSUMMARY &s) {
   }
   s.dFederal = X87FederalWithholding(p, s.dSalary);
   s.dState = X87Stored((X)s.dSalary * (X)p.dStateTax);
-  s.dCheck = X87Stored((X)s.dSalary - ((((X)s.dFederal + (X)s.dState) +
-                                        (X)s.dSalary * (X)dSocSecRate) +
-                                       (X)s.dSalary * (X)dMedicareRate));
+  s.dCheck =
+      X87Stored((X)s.dSalary - ((((X)s.dFederal + (X)s.dState) + (X)s.dSalary * (X)dSocSecRate) +
+                                (X)s.dSalary * (X)dMedicareRate));
   s.dAnnualBilling = X87Stored(xWeeks * (X)s.dBilling);
   s.dAnnualSalary = X87Stored(xWeeks * (X)s.dSalary);
   s.dAnnualCheck = X87Stored(xWeeks * (X)s.dCheck);
