@@ -90,17 +90,18 @@ class TerminalBackend final : public Backend {
     terminal::setCursesModeActive(true);
     reportedColumns_ = columns_;
     reportedRows_ = rows_;
-    if (info_.titleStack) writeAll(STDOUT_FILENO, terminal::kTitleSave);
+    if (info_.titleStack) titleOutput_ = terminal::kTitleSave;
   }
   ~TerminalBackend() override { shutdown(); }
 
   int columns() const override { return active_ ? columns_ : reportedColumns_; }
   int rows() const override { return active_ ? rows_ : reportedRows_; }
 
-  // One write a frame.
+  // One write a frame, with a title set since the last one.
   void present(const CellGrid& grid, const Caret& caret) override {
     if (!active_) return;
     output_.clear();
+    output_.swap(titleOutput_);
     writer_.frame(grid, columns_, rows_, caret, output_);
     writeAll(STDOUT_FILENO, output_);
   }
@@ -143,9 +144,11 @@ class TerminalBackend final : public Backend {
 
   void setTitle(std::string_view title) override {
     if (!active_ || info_.titleStart.empty()) return;
-    const std::string bytes =
-        info_.titleStart + terminal::printableText(title, utf8_) + info_.titleEnd;
-    writeAll(STDOUT_FILENO, bytes);
+    // The window system presents after every change, so the title goes out with that frame;
+    // a title not yet sent is replaced (the save of the terminal's own title stays first).
+    const std::string_view save = terminal::kTitleSave;
+    titleOutput_.resize(std::string_view(titleOutput_).substr(0, save.size()) == save ? save.size() : 0);
+    titleOutput_ += info_.titleStart + terminal::printableText(title, utf8_) + info_.titleEnd;
   }
 
   void shutdown() override {
@@ -154,6 +157,8 @@ class TerminalBackend final : public Backend {
     if (active_) {
       mousemask(0, nullptr);
       keypad(stdscr, FALSE);
+      writeAll(STDOUT_FILENO, titleOutput_);  // a save of the title pairs with its restore
+      titleOutput_.clear();
       leaveFrames();
       endwin();  // the cursor to the bottom row: curses' screen has the terminal's rows
       active_ = false;
@@ -383,6 +388,7 @@ class TerminalBackend final : public Backend {
   int reportedRows_ = 0;
   terminal::FrameWriter writer_;
   std::string output_;  // one frame's bytes, kept to reuse its room
+  std::string titleOutput_;  // title bytes for the next frame
   terminal::KeyMap keys_;
   std::deque<InputEvent> pending_;
 };
