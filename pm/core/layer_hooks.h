@@ -24,9 +24,4 @@ bool helpForMenuItem(HWND hwndOwner, USHORT idItem);
 // The "Extended Help..." system command (SC_HELPEXTENDED) on a frame.
 bool extendedHelp(HWND hwndFrame);
 
-// The dialog keyboard (pm/dialog): the modal loop offers it every WM_CHAR before dispatch;
-// true when the key was used.
-using KeyFilter = bool (*)(const QMSG& qmsg);
-void installModalKeyFilter(KeyFilter filter);
-
 }  // namespace pm::core

@@ -1,20 +1,13 @@
 // modal_loop.cpp: the one modal loop of WinProcessDlg, WinMessageBox and the help window. It
-// disables the owner (and the owner's top-level window) while it runs, offers each key to the
-// dialog keyboard (installed by pm/dialog) before it reaches a control, and passes WM_QUIT on
-// to the loop outside.
+// disables the owner (and the owner's top-level window) while it runs, gets and dispatches
+// messages as any program's loop does (the dialog keyboard is WinDefDlgProc's), and passes
+// WM_QUIT on to the loop outside.
 #include <vector>
 
-#include "pm/core/layer_hooks.h"
 #include "pm/core/modal_loop.h"
 #include "pm/core/window_system.h"
 
 namespace pm {
-
-namespace {
-core::KeyFilter keyFilter = nullptr;
-}  // namespace
-
-void core::installModalKeyFilter(KeyFilter filter) { keyFilter = filter; }
 
 void runModalLoop(HWND window, HWND owner, const bool& done, bool* quitSeen) {
   std::vector<HWND> disabled;
@@ -33,7 +26,6 @@ void runModalLoop(HWND window, HWND owner, const bool& done, bool* quitSeen) {
       WinPostMsg(qmsg.hwnd, WM_QUIT, qmsg.mp1, qmsg.mp2);
       break;
     }
-    if (qmsg.msg == WM_CHAR && keyFilter && keyFilter(qmsg)) continue;
     WinDispatchMsg(0, &qmsg);
   }
 

@@ -1,5 +1,4 @@
-// dialog_internal.h: what the platform's other parts ask of the dialog manager. Its keyboard
-// reaches the core's modal loop as the key filter it installs (pm/core/layer_hooks.h).
+// dialog_internal.h: what the dialog manager's files ask of each other.
 #pragma once
 
 #include "pm/pm.h"
@@ -10,8 +9,8 @@ namespace pm::dialog {
 bool isDialog(HWND hwnd);
 // The dialog that contains hwnd (hwnd itself when it is one), or 0.
 HWND dialogOf(HWND hwnd);
-// The dialog keyboard: Tab, arrows, Esc, Enter and mnemonics for a WM_CHAR bound for a
-// window of a dialog. True when the key was used.
-bool dialogKeyFilter(const QMSG& qmsg);
+// The dialog keyboard, for a WM_CHAR (mp1, mp2) that came to WinDefDlgProc: Tab, arrows,
+// Esc, Enter and mnemonics. True when the key was used.
+bool dialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace pm::dialog

@@ -2,6 +2,7 @@
 // WinDismissDlg), WinDefDlgProc and the dialog item calls. A dialog is a WC_FRAME window
 // whose procedure is the dialog procedure; WinDefDlgProc hands on to the frame class.
 #include <map>
+#include <vector>
 
 #include "pm/core/layer_hooks.h"
 #include "pm/core/modal_loop.h"
@@ -35,7 +36,6 @@ void registerHookOnce() {
   if (!registered) {
     core::addDestroyHook(forgetDialog);
     core::addFocusHook(focusChanged);
-    core::installModalKeyFilter(dialogKeyFilter);
     registered = true;
   }
 }
@@ -106,7 +106,9 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
   st->frameProcedure = WinSubclassWindow(frame, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);
   dialogs()[frame] = st;
 
-  // Controls in template order; the first is the top of the z-order.
+  // Controls in template order, each below the one before: the sibling order the dialog
+  // keyboard walks.
+  std::vector<HWND> controls;
   HWND previous = HWND_TOP;
   for (ULONG i = 1; i < tpl.cItems; ++i) {
     const DLGTITEM& item = tpl.items[i];
@@ -119,19 +121,19 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
       WinDestroyWindow(frame);
       return 0;
     }
-    st->items.push_back(control);
+    controls.push_back(control);
     previous = control;
   }
-  for (HWND control : st->items)
+  for (HWND control : controls)
     if (dialogCode(control) & DLGC_DEFAULT) {
       st->templateDefault = st->defaultButton = control;
       break;
     }
 
   HWND focus = 0;
-  if (tpl.iItemFocus != 0xFFFF && tpl.iItemFocus >= 1 && tpl.iItemFocus <= st->items.size())
-    focus = st->items[tpl.iItemFocus - 1];
-  if (!focus) focus = firstTabStop(*st);
+  if (tpl.iItemFocus != 0xFFFF && tpl.iItemFocus >= 1 && tpl.iItemFocus <= controls.size())
+    focus = controls[tpl.iItemFocus - 1];
+  if (!focus) focus = firstTabStop(frame);
   if (!WinSendMsg(frame, WM_INITDLG, MPFROMHWND(focus), MPFROMP(pCreateParams)) &&
       WinIsWindow(0, frame) && !st->dismissed) {
     if (focus && WinIsWindow(0, focus)) focusItem(focus);
@@ -206,7 +208,8 @@ MRESULT EXPENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case WM_CLOSE:
       WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return 0;
-    case WM_CHAR:  // keys no control took stop at the dialog
+    case WM_CHAR:  // keys no control took come to the dialog, the controls' owner, and stop here
+      return MRFROMLONG(dialogKey(hwndDlg, mp1, mp2));
     case WM_CONTROL:
       return MRFROMLONG(FALSE);
     default:

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "pm/pm.h"
 
@@ -11,7 +10,6 @@ namespace pm::dialog {
 struct DialogState {
   PFNWP frameProcedure = nullptr;  // the frame class's, for what WinDefDlgProc does not handle
   HWND owner = 0;
-  std::vector<HWND> items;         // the controls in template order (tab order)
   HWND templateDefault = 0;        // the BS_DEFAULT push button of the template
   HWND defaultButton = 0;          // the default push button now
   bool dismissed = false;
@@ -33,6 +31,6 @@ ULONG dialogCode(HWND hwnd, const QMSG* key = nullptr);
 // has its whole text selected.
 void focusItem(HWND hwnd);
 // The control the first Tab of a dialog reaches, or 0.
-HWND firstTabStop(const DialogState& state);
+HWND firstTabStop(HWND hwndDlg);
 
 }  // namespace pm::dialog
