@@ -54,7 +54,9 @@ void repaint(HWND hwnd);
 void beep();
 // WM_CONTROL to the owner: the control's id in the low half of mp1, the code in the high half.
 void notifyOwner(HWND hwnd, USHORT code);
-// The answer to WM_MATCHMNEMONIC: does the text's "~" letter match the character in mp1?
+// The answer to WM_MATCHMNEMONIC, which the dialog keyboard sends each control of a dialog for
+// an Alt+letter (or a letter the focus does not take): does the text's "~" letter match the
+// character in mp1? A class with no mnemonic answers FALSE.
 MRESULT matchMnemonic(HWND hwnd, MPARAM mp1);
 
 // A WM_CHAR of the Space bar (up or down), without Ctrl or Alt.

@@ -20,18 +20,13 @@ using Items = std::vector<HWND>;
 
 ULONG styleOf(HWND h) { return WinQueryWindowULong(h, QWL_STYLE); }
 
-// The frame's own controls (title bar, system menu, ...) are no items of the dialog.
-bool isFrameControl(HWND h) {
-  const USHORT id = WinQueryWindowUShort(h, QWS_ID);
-  return id >= FID_SYSMENU && id <= FID_CLIENT;
-}
-
 // The dialog's items now: its children from the top of the sibling order down, which for a
-// template is its order (each control is made below the one before).
+// template is its order (each control is made below the one before). The frame's own controls
+// (title bar, system menu) are among them, never focused: they answer DLGC_STATIC.
 Items itemsOf(HWND dlg) {
   Items items;
   for (HWND h = WinQueryWindow(dlg, QW_TOP); h != NULLHANDLE; h = WinQueryWindow(h, QW_NEXT))
-    if (!isFrameControl(h)) items.push_back(h);
+    items.push_back(h);
   return items;
 }
 
@@ -87,7 +82,8 @@ HWND nextTabStop(const Items& items, HWND from, bool forward) {
   const long start = indexOf(items, from);
   const bool fromRadio = start >= 0 && isRadio(from);
   for (long step = 1; step <= n; ++step) {
-    const long j = start < 0 ? (forward ? step - 1 : n - step) : wrapped(start, forward ? step : -step, n);
+    const long j =
+        start < 0 ? (forward ? step - 1 : n - step) : wrapped(start, forward ? step : -step, n);
     const HWND h = itemAt(items, j);
     if (!(styleOf(h) & WS_TABSTOP) || !focusable(h)) continue;
     if (isRadio(h)) {
@@ -188,7 +184,8 @@ bool dialogKey(HWND dlg, MPARAM mp1, MPARAM mp2) {
     const HWND target = mnemonicTarget(itemsOf(dlg), focus, ch);
     if (!target) return false;
     focusItem(target);
-    if (dialogCode(target) & (DLGC_BUTTON | DLGC_PUSHBUTTON | DLGC_RADIOBUTTON)) clickButton(target);
+    if (dialogCode(target) & (DLGC_BUTTON | DLGC_PUSHBUTTON | DLGC_RADIOBUTTON))
+      clickButton(target);
     return true;
   }
   return false;

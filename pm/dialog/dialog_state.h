@@ -10,8 +10,8 @@ namespace pm::dialog {
 struct DialogState {
   PFNWP frameProcedure = nullptr;  // the frame class's, for what WinDefDlgProc does not handle
   HWND owner = 0;
-  HWND templateDefault = 0;        // the BS_DEFAULT push button of the template
-  HWND defaultButton = 0;          // the default push button now
+  HWND templateDefault = 0;  // the BS_DEFAULT push button of the template
+  HWND defaultButton = 0;    // the default push button now
   bool dismissed = false;
   bool processed = false;
   ULONG result = DID_ERROR;
