@@ -140,10 +140,11 @@ bool dialogKey(HWND dlg, MPARAM mp1, MPARAM mp2) {
   const USHORT vk = (flags & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
   const UCHAR ch = (flags & KC_CHAR) ? CHAR1FROMMP(mp2) : 0;
   const bool alt = flags & KC_ALT, ctrl = flags & KC_CTRL;
-  // The key came from the focus up its owners; one sent to the dialog from elsewhere starts
-  // from the dialog itself.
+  // The key came from the focus up its owners. A window outside the dialog that it owns (a
+  // top-level window) hands its keys on too: they are not the dialog's to move the focus by.
   HWND focus = WinQueryFocus(HWND_DESKTOP);
-  if (!focus || dialogOf(focus) != dlg) focus = dlg;
+  if (!focus) focus = dlg;
+  if (dialogOf(focus) != dlg) return false;
   const QMSG key{focus, WM_CHAR, mp1, mp2, 0, POINTL{0, 0}};
   const ULONG code = focus != dlg ? dialogCode(focus, &key) : 0;
 

@@ -208,4 +208,32 @@ TEST_F(DialogKeyboard, AMnemonicIsWhatTheControlAnswersToWmMatchMnemonic) {
   }
 }
 
+// A top-level window the dialog owns hands the keys it does not use to its owner, the dialog;
+// they are not the dialog's, and the focus stays in that window.
+TEST_F(DialogKeyboard, KeysOfAWindowTheDialogOwnsButDoesNotHoldAreNotItsOwn) {
+  WinRegisterClass(hab, "Plain", WinDefWindowProc, 0, 0);
+  for (const Loop& loop : kLoops) {
+    HWND owned = 0;
+    pm::headless::Driver& d = driver();
+    d.then([&] {
+       owned = WinCreateWindow(HWND_DESKTOP, "Plain", "", WS_VISIBLE, 0, 0, 80, 32, dialog,
+                               HWND_TOP, 50, nullptr, nullptr);
+       ASSERT_NE(owned, NULLHANDLE) << loop.what;
+       WinSetFocus(HWND_DESKTOP, owned);
+     })
+        .key(VK_TAB)
+        .key(VK_DOWN)
+        .alt('c')
+        .key(VK_NEWLINE)
+        .then([&] {
+          EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), owned) << loop.what;
+          EXPECT_TRUE(WinIsWindowVisible(dialog)) << loop.what;
+          WinDestroyWindow(owned);
+          WinSetFocus(HWND_DESKTOP, item(12));
+        })
+        .key(VK_ESC);
+    EXPECT_EQ(run(loop), static_cast<ULONG>(DID_CANCEL)) << loop.what;
+  }
+}
+
 }  // namespace
