@@ -80,6 +80,11 @@ struct Core {
   std::vector<FocusHook> focusHooks;
   int caretColumn = -1, caretRow = -1;  // terminal cell asked for by the focus window
   HWND caretWindow = 0;
+
+  // The desktop is being closed (a hang-up, a terminate request): until the run ends, every
+  // frame is asked once to close.
+  bool desktopClosing = false;
+  std::vector<HWND> framesAskedToClose;
 };
 
 Core& state();
@@ -107,6 +112,8 @@ void composeAndPresent();
 // Drops the painter of every presentation space still open (WinTerminate).
 void forgetPainters();
 void handleInput(const InputEvent& event);
+// While the desktop is being closed: asks each frame not yet asked to close; true if any was.
+bool closeLateFrames();
 // Focus and activation bookkeeping when a window goes away or is hidden (focus.cpp).
 void windowLeaving(Window* w);
 // A top-level window placed by a program or the user: kept on screen and remembered there.

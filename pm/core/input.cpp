@@ -1,6 +1,8 @@
 // input.cpp: backend events become messages. Keys become WM_CHAR for the focus window with
 // PM's flags; mouse events go to the window under the pointer (or the capture) in its own
 // coordinates; resize and close reach the desktop and the frames.
+#include <algorithm>
+
 #include "pm/core/core_state.h"
 #include "pm/core/painter.h"
 #include "pm/core/units.h"
@@ -145,22 +147,39 @@ void handleResize() {
 }
 
 // The desktop is being closed: every frame is asked to close, through its client when it has
-// one, as the frame's own Close would.
+// one, as the frame's own Close would. The request holds for the rest of the run: a frame that
+// comes later (the main window created after a start-up message box, a box opened on the way
+// out) is asked as soon as the queue runs empty (closeLateFrames), and each frame is asked once.
+// A request that finds every frame asked already ends the run with WM_QUIT: what is still there
+// has refused, and nothing else could end it.
 void handleClose() {
   Core& c = state();
-  std::vector<HWND> tops;
-  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it)
-    tops.push_back((*it)->handle);
-  for (HWND h : tops) {
-    if (!isOfFrameClass(h)) continue;
-    const HWND client = WinWindowFromID(h, FID_CLIENT);
-    post(client ? client : h, WM_CLOSE, MPVOID, MPVOID);
-  }
+  c.desktopClosing = true;
+  if (!closeLateFrames() && !c.framesAskedToClose.empty()) post(0, WM_QUIT, MPVOID, MPVOID);
 }
 
 }  // namespace
 
 namespace pm::core {
+
+bool closeLateFrames() {
+  Core& c = state();
+  if (!c.desktopClosing) return false;
+  std::vector<HWND> tops;
+  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it)
+    tops.push_back((*it)->handle);
+  bool asked = false;
+  for (HWND h : tops) {
+    if (!isOfFrameClass(h)) continue;
+    auto& done = c.framesAskedToClose;
+    if (std::find(done.begin(), done.end(), h) != done.end()) continue;
+    done.push_back(h);
+    const HWND client = WinWindowFromID(h, FID_CLIENT);
+    post(client ? client : h, WM_CLOSE, MPVOID, MPVOID);
+    asked = true;
+  }
+  return asked;
+}
 
 void handleInput(const InputEvent& event) {
   switch (event.kind) {

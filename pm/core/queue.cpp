@@ -65,6 +65,8 @@ bool preprocessKey(QMSG& q) {
 
 bool pumpInput(int timeoutMs) {
   Core& c = state();
+  // Frames that came since the desktop began to close are asked first; that is work to do.
+  if (closeLateFrames()) return true;
   composeAndPresent();
   if (!c.backend) return false;
   pm::InputEvent event;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "pm/terminal/terminal_info.h"
 #include "pm/terminal/terminal_keys.h"
 #include "pm/terminal/terminal_signals.h"
+#include "pm/terminal/terminal_size.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -113,11 +115,18 @@ class TerminalBackend final : public Backend {
     const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
       handleSignals();
-      if (pending_.empty() && active_ && !readInput() && inputReady_ && ++idleWakeups_ > 1000) {
-        terminalGone();  // readable again and again, yet nothing comes: the terminal is gone
+      // Bytes that make no key (a lone UTF-8 lead byte) leave the terminal readable for a
+      // moment and bring nothing: only its end of file or an error means it is gone.
+      if (pending_.empty() && active_ && !readInput() && inputReady_ && terminalAtEnd()) {
+        terminalGone();
       }
+      // A terminal that is gone gives nothing more: a program still waiting once its close was
+      // handled is asked again at every wait; the window system ends the run when it finds
+      // every frame asked already.
+      if (pending_.empty() && inputGone_) pushKind(InputKind::Close);
+      // The close the emergency exit waited for has been handled and the program waits again.
+      if (pending_.empty() && terminal::emergencyExitRequested()) terminal::emergencyExit();
       if (!pending_.empty()) {
-        idleWakeups_ = 0;
         event = pending_.front();
         pending_.pop_front();
         return true;
@@ -169,6 +178,8 @@ class TerminalBackend final : public Backend {
     screen_ = nullptr;
     terminal::removeSignalHandlers();
     if (g_live == this) g_live = nullptr;
+    // A second Ctrl+C came during the close: the close's save is done, now the run ends.
+    if (terminal::emergencyExitRequested()) _exit(128 + SIGINT);
   }
 
  private:
@@ -222,8 +233,9 @@ class TerminalBackend final : public Backend {
       signals.resized = true;  // the size may have changed while we were stopped
       signals.resumed = true;
     }
-    // One Close however many close signals come (a hang-up brings two): the first is being
-    // handled. A program that does not end is still ended by a second Ctrl+C (status 130).
+    // One Close however many close signals come (a hang-up brings two): the window system
+    // keeps to it until the run ends. A program that does not end is still ended by a second
+    // Ctrl+C (status 130).
     if (signals.closeRequests > 0 && !closeSent_) {
       closeSent_ = true;
       pushKind(InputKind::Close);
@@ -234,11 +246,13 @@ class TerminalBackend final : public Backend {
     }
     if (signals.resized && active_) {
       winsize size{};
-      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-          (size.ws_row != rows_ || size.ws_col != columns_)) {
-        columns_ = size.ws_col;
-        rows_ = size.ws_row;
-        keepCursesRows();
+      if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        const terminal::TerminalSize drawn = terminal::cappedSize(size.ws_col, size.ws_row);
+        if (drawn.columns != columns_ || drawn.rows != rows_) {
+          columns_ = drawn.columns;
+          rows_ = drawn.rows;
+          keepCursesRows();
+        }
       }
       reportSizeIfChanged();
     }
@@ -257,6 +271,17 @@ class TerminalBackend final : public Backend {
       closeSent_ = true;
       pushKind(InputKind::Close);
     }
+  }
+
+  // The terminal said it was readable and curses found nothing: true when that is its end of
+  // file or an error (a hang-up), false when curses just took bytes that made no key.
+  static bool terminalAtEnd() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) return false;
+    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    int waiting = 0;
+    return (input.revents & POLLIN) != 0 &&
+           (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
   }
 
   // Reads one key, mouse report or resize from curses, without waiting (beyond the escape
@@ -380,7 +405,6 @@ class TerminalBackend final : public Backend {
   bool active_ = false;  // in curses mode
   bool inputGone_ = false;
   bool inputReady_ = false;  // the last wait ended because the terminal had input
-  int idleWakeups_ = 0;      // such wake-ups in a row that brought nothing
   bool closeSent_ = false;
   int columns_;  // the terminal's size
   int rows_;
@@ -393,7 +417,8 @@ class TerminalBackend final : public Backend {
   std::deque<InputEvent> pending_;
 };
 
-// The size as curses would take it: the terminal's, unless LINES or COLUMNS say otherwise.
+// The size as curses would take it: the terminal's, unless LINES or COLUMNS say otherwise;
+// capped to what the window system draws at.
 void terminalSize(int& columns, int& rows) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
@@ -403,6 +428,11 @@ void terminalSize(int& columns, int& rows) {
   for (auto [name, value] : {std::pair{"COLUMNS", &columns}, std::pair{"LINES", &rows}}) {
     const char* text = std::getenv(name);
     if (text != nullptr && std::atoi(text) > 0) *value = std::atoi(text);
+  }
+  if (columns > 0 && rows > 0) {
+    const terminal::TerminalSize drawn = terminal::cappedSize(columns, rows);
+    columns = drawn.columns;
+    rows = drawn.rows;
   }
 }
 
@@ -476,8 +506,10 @@ std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
     return nullptr;
   }
   if (columns <= 0 || rows <= 0) {  // no size from the terminal or the environment
-    columns = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
-    rows = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
+    const terminal::TerminalSize drawn = terminal::cappedSize(
+        tigetnum("cols") > 0 ? tigetnum("cols") : 80, tigetnum("lines") > 0 ? tigetnum("lines") : 24);
+    columns = drawn.columns;
+    rows = drawn.rows;
     resize_term(rows, 1);
   }
   auto backend = std::make_unique<TerminalBackend>(screen, utf8, std::move(info), columns, rows);

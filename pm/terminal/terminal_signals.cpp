@@ -1,7 +1,9 @@
-// terminal_signals.cpp: flags and a self-pipe for SIGHUP, SIGTERM, SIGINT, SIGTSTP, SIGCONT and
-// SIGWINCH; an async-signal-safe restore of the terminal for crash signals and a second SIGINT.
+// terminal_signals.cpp: flags and a self-pipe for the close signals, SIGTSTP, SIGCONT and
+// SIGWINCH; an async-signal-safe restore of the terminal for crash signals, for every other
+// signal that would end the process, and for the emergency exit of a second SIGINT.
 // Ctrl+C asks the program to close (it saves, as Alt+F4 would); pressed again before the close
-// is done, it gives the terminal back at once and ends with status 130.
+// is done, it ends the run with status 130 once the close's work (the save) is done, or after
+// two seconds if that work hangs.
 #include "pm/terminal/terminal_signals.h"
 
 #include <fcntl.h>
@@ -16,8 +18,18 @@
 namespace pm::terminal {
 namespace {
 
-constexpr int kCloseSignals[] = {SIGHUP, SIGTERM, SIGINT};
+// SIGXCPU (the soft CPU-time limit) and SIGPWR (the power is failing) ask for an orderly end
+// while there is still time for one: the settings are saved as on SIGTERM.
+constexpr int kCloseSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGXCPU, SIGPWR};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+// A write past the file-size limit, or to a reader that has gone, then fails with EFBIG or
+// EPIPE like any other write error (a save fails and leaves the old file), instead of killing
+// the process with the terminal still in curses mode.
+constexpr int kIgnoredSignals[] = {SIGXFSZ, SIGPIPE};
+// Every other signal whose default action ends the process (the real-time ones too, below):
+// the terminal is given back first, then the signal ends the process as it would have.
+constexpr int kEndingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGIO};
+constexpr int kEmergencyExitSeconds = 2;
 
 // Counters only the handlers change; the backend remembers what it has seen, so nothing is
 // lost between reading and clearing.
@@ -27,6 +39,7 @@ volatile sig_atomic_t g_resumeCount = 0;
 volatile sig_atomic_t g_resizeCount = 0;
 sig_atomic_t g_closeSeen = 0, g_suspendSeen = 0, g_resumeSeen = 0, g_resizeSeen = 0;
 volatile sig_atomic_t g_cursesActive = 0;
+volatile sig_atomic_t g_emergencyExit = 0;  // a second SIGINT waits for the close's work
 
 int g_pipe[2] = {-1, -1};
 int g_ttyFd = -1;
@@ -39,8 +52,9 @@ struct SavedAction {
   int signal;
   struct sigaction action;
 };
-SavedAction g_saved[16];
+SavedAction g_saved[96];
 int g_savedCount = 0;
+constexpr int kMaxSaved = static_cast<int>(sizeof g_saved / sizeof g_saved[0]);
 
 void wake() {
   const int saved = errno;
@@ -64,13 +78,33 @@ void restoreTerminalNow() {
   if (g_haveOriginalModes) tcsetattr(g_ttyFd, TCSANOW, &g_originalModes);
 }
 
+[[noreturn]] void emergencyExitNow() {
+  restoreTerminalNow();
+  _exit(128 + SIGINT);
+}
+
 void onCloseSignal(int signal) {
   if (signal == SIGINT && g_closeCount > 0) {
-    restoreTerminalNow();
-    _exit(128 + SIGINT);
+    // The emergency exit: not at once, since the close may be saving the settings right now.
+    // The backend ends the run as soon as that work is done; the alarm, if it hangs.
+    if (!g_emergencyExit) {
+      g_emergencyExit = 1;
+      alarm(kEmergencyExitSeconds);
+    }
+    wake();
+    return;
   }
   g_closeCount = g_closeCount + 1;
   wake();
+}
+
+// SA_RESETHAND has put the default action back: raised again, the signal ends the process
+// (or stops it, or is ignored) exactly as it would have without us. SA_NODEFER lets it through
+// while this handler runs.
+void onEndingSignal(int signal) {
+  if (signal == SIGALRM && g_emergencyExit) emergencyExitNow();  // the emergency exit's alarm
+  restoreTerminalNow();
+  raise(signal);
 }
 
 const struct sigaction* savedAction(int signal) {
@@ -115,7 +149,7 @@ void install(int signal, Handler handler, int flags, bool keepIgnored) {
   }
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  if (sigaction(signal, &action, nullptr) == 0 && g_savedCount < 16) {
+  if (sigaction(signal, &action, nullptr) == 0 && g_savedCount < kMaxSaved) {
     g_saved[g_savedCount++] = {signal, previous};
   }
 }
@@ -137,6 +171,10 @@ bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::str
   g_resizeSeen = g_resizeCount;
   for (int signal : kCloseSignals) install(signal, &onCloseSignal, SA_RESTART, true);
   for (int signal : kCrashSignals) install(signal, &onCrashSignal, SA_NODEFER, false);
+  for (int signal : kEndingSignals) install(signal, &onEndingSignal, SA_RESETHAND | SA_NODEFER, true);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    install(signal, &onEndingSignal, SA_RESETHAND | SA_NODEFER, true);
+  for (int signal : kIgnoredSignals) install(signal, SIG_IGN, 0, true);
   install(SIGTSTP, &onOtherSignal, SA_RESTART, true);
   install(SIGCONT, &onOtherSignal, SA_RESTART, false);
   install(SIGWINCH, &onOtherSignal, SA_RESTART, false);
@@ -156,6 +194,10 @@ void removeSignalHandlers() {
 }
 
 void setCursesModeActive(bool active) { g_cursesActive = active ? 1 : 0; }
+
+bool emergencyExitRequested() { return g_emergencyExit != 0; }
+
+void emergencyExit() { emergencyExitNow(); }
 
 int signalWakeFd() { return g_pipe[0]; }
 

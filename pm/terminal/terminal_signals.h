@@ -9,7 +9,7 @@
 namespace pm::terminal {
 
 struct PendingSignals {
-  int closeRequests = 0;  // SIGHUP, SIGTERM, a first SIGINT
+  int closeRequests = 0;  // SIGHUP, SIGTERM, SIGXCPU, SIGPWR, a first SIGINT
   bool suspend = false;   // SIGTSTP: the backend leaves curses mode and stops
   bool resumed = false;   // SIGCONT
   bool resized = false;   // SIGWINCH
@@ -17,13 +17,20 @@ struct PendingSignals {
 
 // Installs the handlers (before curses starts, so curses installs none of its own).
 // ttyFd is the terminal; resetSequence restores its screen (attributes, cursor, keypad, mouse,
-// main screen) and is written, with the terminal modes found at start, when a crash signal or
-// a second SIGINT ends the program. False with why when the self-pipe cannot be made.
+// main screen) and is written, with the terminal modes found at start, when a crash signal,
+// another signal that ends the process, or the emergency exit ends the program. SIGXFSZ and
+// SIGPIPE are ignored while the handlers are in place. False with why when the self-pipe
+// cannot be made.
 bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::string& why);
 // Puts back the handlers found at start and closes the pipe.
 void removeSignalHandlers();
 // Arms or disarms the emergency restore: armed only while the terminal is in curses mode.
 void setCursesModeActive(bool active);
+// A second SIGINT came while a close was under way: the run is to end with status 130 as soon
+// as the close's work is done (the handler has set an alarm in case it never is).
+bool emergencyExitRequested();
+// Gives the terminal back and ends the process with status 130 (async-signal-safe).
+[[noreturn]] void emergencyExit();
 // The read end of the self-pipe, to wait on beside the terminal.
 int signalWakeFd();
 // What arrived since the last call; drains the pipe.
