@@ -17,6 +17,7 @@ skipped (with the reason).
 import argparse
 import os
 import random
+import re
 import shutil
 import signal
 import struct
@@ -515,6 +516,263 @@ def hangup_case(nurvo, folder):
                           f"saw {len(seen)} bytes {hexdump(seen)}")
 
 
+# -- closes that always close, and signals that never leave the terminal broken ---------------
+
+HELP_BOX = "Help NotAvailable"
+
+
+def break_help_library(folder, how):
+    """A NURVO.HLP in the current directory that help cannot use: help is then reported as
+    not available in a message box that comes before any window of the program."""
+    path = os.path.join(folder, "NURVO.HLP")
+    if how == "garbage":
+        with open(path, "w") as f:
+            f.write("garbage garbage\n")
+    elif how == "folder":
+        os.mkdir(path)
+    else:
+        raise ValueError(how)
+
+
+def expect_saved(folder, expected, after):
+    seen = saved_file(folder)
+    if seen != expected:
+        raise Failure(f"after {after}: expected NURVO.PFL to hold the 52-byte record "
+                      f"{hexdump(expected)}, saw {len(seen)} bytes {hexdump(seen)}")
+
+
+def help_box_close_case(nurvo, folder, library, how):
+    """A close while the start-up help box is up: the box goes, and so do the About box and
+    the main window that come after it; saved, status 0. how: a signal, or "hangup" (the
+    terminal goes away, then SIGTERM follows as a user who finds it still running would)."""
+    write_start_file(folder)
+    break_help_library(folder, library)
+    if how == "hangup":
+        session = PtySession([nurvo], folder, pty_environment(folder))
+        with session:
+            pty_wait(session, HELP_BOX, "the help box at start")
+            session.hang_up()
+            status = session.wait_exit(DEADLINE)
+            if status is None:
+                # What a user would try next; it must not be needed, but shows the difference
+                # between a slow end and one that never comes.
+                session.signal(signal.SIGTERM)
+                status = session.wait_exit(5.0)
+                raise Failure("expected nurvo to end once its terminal hung up during the help "
+                              "box at start; it still ran"
+                              + (", and not even SIGTERM ended it" if status is None else
+                                 f", until SIGTERM (status {status})"))
+            if status != 0:
+                raise Failure(f"expected exit status 0 after the hang-up, saw {status}")
+        expect_saved(folder, RECORD, "a hang-up during the help box at start")
+        return
+    term = terminal(nurvo, folder)
+    try:
+        term.wait_for(HELP_BOX, what="the help box at start")
+        term.wait_stable()
+        os.kill(term.program_pid(), how)
+        term.expect_exit(0)
+        expect_saved(folder, RECORD, f"{signal.Signals(how).name} during the help box at start")
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+# Signals whose default action ends the process and that Nurvo does not take as a close.
+ENDING_SIGNALS = {
+    "usr1": signal.SIGUSR1, "usr2": signal.SIGUSR2, "alrm": signal.SIGALRM,
+    "vtalrm": signal.SIGVTALRM, "prof": signal.SIGPROF, "stkflt": signal.SIGSTKFLT,
+    "io": signal.SIGIO, "rtmin": signal.SIGRTMIN, "rtmax": signal.SIGRTMAX,
+}
+
+
+def ending_signal_case(nurvo, folder, number):
+    """The signal ends nurvo as it would any program (the shell sees 128 + n, nothing saved),
+    but with the terminal given back first."""
+    write_start_file(folder)
+    term = terminal(nurvo, folder)
+    try:
+        reach_wage(term)
+        term.wait_stable()
+        os.kill(term.program_pid(), number)
+        term.expect_exit(128 + number)
+        expect_saved(folder, START_FILE, f"signal {number}, which saves nothing")
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+def ignored_signal_case(nurvo, folder, number):
+    """SIGPIPE and SIGXFSZ are ignored: nurvo goes on (a menu still opens), and then ends on
+    SIGTERM as usual."""
+    write_start_file(folder)
+    term = terminal(nurvo, folder)
+    try:
+        to_main_window(term)
+        term.wait_stable()
+        os.kill(term.program_pid(), number)
+        term.keys("M-e")
+        term.wait_for("Wages", what=f"the Entry menu after {signal.Signals(number).name}")
+        if term.status(timeout=0) is not None:
+            raise Failure(f"expected nurvo to ignore {signal.Signals(number).name}; it ended with "
+                          f"status {term.status()}")
+        os.kill(term.program_pid(), signal.SIGTERM)
+        term.expect_exit(0)
+        expect_saved(folder, RECORD, "SIGTERM")
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+def file_size_limit_case(nurvo, folder):
+    """Under ulimit -f 0 the save at the exit cannot write a byte: an ordinary failed save.
+    The old file stays, no temporary file is left, status 0, the terminal given back."""
+    write_start_file(folder)
+    before = set(os.listdir(folder))
+    term = terminal(nurvo, folder, limits="ulimit -f 0")
+    try:
+        to_main_window(term)
+        term.keys("M-x")
+        term.expect_exit(0)
+        expect_saved(folder, START_FILE, "Alt+X under ulimit -f 0 (the old file must stay)")
+        harness = re.compile(r"(run\d+\.sh|tmux\d*\.sock|status|stderr\.txt|stty\.(before|after))")
+        left = sorted(name for name in set(os.listdir(folder)) - before
+                      if not harness.fullmatch(name))
+        if left:
+            raise Failure(f"expected no file left behind by the failed save, found {left}")
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+def wait_delivered(pid, number):
+    """Returns as soon as signal number is no longer pending for pid (taken, or pid gone)."""
+    bit = 1 << (number - 1)
+    deadline = time.monotonic() + DEADLINE
+    while time.monotonic() < deadline:
+        pending = 0
+        try:
+            with open(f"/proc/{pid}/status") as f:
+                for line in f:
+                    if line.startswith(("SigPnd:", "ShdPnd:")):
+                        pending |= int(line.split()[1], 16)
+        except FileNotFoundError:
+            return
+        if not pending & bit:
+            return
+    raise Failure(f"expected signal {number} taken by nurvo; it stayed pending")
+
+
+def interrupted_close_case(nurvo, folder):
+    """A close (SIGTERM, or a first Ctrl+C) with a Ctrl+C right behind it, in several states:
+    the second one ends nurvo with status 130, but only once the close's save is done. A
+    Ctrl+C that comes only after nurvo has ended (status 0) proves nothing, so rounds go on
+    until three have been cut short by it."""
+    rounds = [("main", signal.SIGTERM), ("wage", signal.SIGINT), ("about", signal.SIGTERM),
+              ("message_box", signal.SIGTERM), ("main", signal.SIGINT), ("summary", signal.SIGTERM)]
+    interrupted = 0
+    for number in range(4 * len(rounds)):
+        if interrupted >= 3:
+            return
+        state, first = rounds[number % len(rounds)]
+        reach, expected = STATES[state]
+        round_folder = tempfile.mkdtemp(prefix="round-", dir=folder)
+        write_start_file(round_folder)
+        term = terminal(nurvo, round_folder)
+        try:
+            reach(term)
+            term.wait_stable()
+            pid = term.program_pid()
+            os.kill(pid, first)
+            # Right behind it, but after it: two signals pending together arrive lowest number
+            # first, and two SIGINTs pending together are one.
+            wait_delivered(pid, first)
+            try:
+                os.kill(pid, signal.SIGINT)
+            except ProcessLookupError:
+                pass  # too late: nurvo has ended and been reaped
+            status = term.expect_exit(None)
+            what = f"{signal.Signals(first).name} and at once SIGINT in state {state}"
+            if status not in (0, 130):
+                raise Failure(f"after {what}: expected exit status 130 (or 0 when the SIGINT came "
+                              f"after the end), saw {status}; stderr {term.stderr()!r}")
+            expect_saved(round_folder, expected, what + f" (status {status})")
+            term.expect_terminal_restored()
+            interrupted += status == 130
+        finally:
+            term.close()
+    raise Failure(f"expected three closes cut short by a Ctrl+C (status 130) in {4 * len(rounds)} "
+                  f"rounds, saw {interrupted}: every other Ctrl+C came after the end")
+
+
+HUGE_SIZES = [(65534, 24), (80, 32768), (65535, 65535), (4096, 2048), (40, 12), (300, 100)]
+CURSOR_TO = re.compile(rb"\x1b\[(\d+);(\d+)H")
+
+
+def expect_drawn_within_cap(session, since, size):
+    """The cursor is never sent past the largest size drawn (4095 columns, 2047 rows)."""
+    for match in CURSOR_TO.finditer(bytes(session.output[since:])):
+        row, column = int(match.group(1)), int(match.group(2))
+        if row > 2047 or column > 4095:
+            raise Failure(f"at {size[0]} x {size[1]}: expected drawing within 4095 x 2047, saw "
+                          f"the cursor sent to row {row}, column {column}")
+
+
+def huge_size_case(nurvo, folder, at_start):
+    """Terminal sizes beyond what curses and the window system's coordinates can hold, at the
+    start or as resizes: nurvo draws at its cap and lives on; back at 80 x 24 it works as
+    before and ends on SIGTERM with the profile saved."""
+    write_start_file(folder)
+    columns, rows = (65535, 65535) if at_start else (80, 24)
+    session = PtySession([nurvo], folder, pty_environment(folder), columns=columns, rows=rows)
+    with session:
+        pty_wait(session, "Version 1.0", f"the About box in a {columns} x {rows} terminal")
+        expect_drawn_within_cap(session, 0, (columns, rows))
+        for size in ([] if at_start else HUGE_SIZES) + [(80, 24)]:
+            mark = len(session.output)
+            session.resize(*size)
+            session.wait_quiet(0.2, DEADLINE, len(session.chunks))
+            if session.process.poll() is not None:
+                raise Failure(f"expected nurvo to survive a resize to {size[0]} x {size[1]}; it "
+                              f"ended with status {session.process.returncode}")
+            expect_drawn_within_cap(session, mark, size)
+        mark = len(session.output)
+        session.send(b"\x0c", 0.2, DEADLINE)  # Ctrl+L: the whole screen at 80 x 24 again
+        pty_wait(session, "Version 1.0", "the About box again at 80 x 24", since=mark)
+        session.send(b"\r", 0.2, DEADLINE)
+        session.signal(signal.SIGTERM)
+        status = session.wait_exit(DEADLINE)
+        if status != 0:
+            raise Failure(f"expected exit status 0 after SIGTERM, saw {status}")
+    expect_saved(folder, RECORD, "the huge sizes and SIGTERM")
+
+
+def undecodable_input_case(nurvo, folder):
+    """Bytes that make no key, one at a time (a lone UTF-8 lead byte, Latin-1 e acute typed
+    into a UTF-8 terminal), more than a thousand in a row: only a terminal that goes away is
+    a hang-up, so nurvo goes on, takes keys as before, and ends on Alt+X."""
+    write_start_file(folder)
+    session = PtySession([nurvo], folder, pty_environment(folder))
+    with session:
+        pty_wait(session, "Version 1.0", "the About box")
+        for count in range(1500):
+            session.write(b"\xc3" if count % 2 else b"\xe9")
+            session.pump(0.004)  # each byte a wake-up of its own, as typed
+            if session.process.poll() is not None:
+                raise Failure(f"expected nurvo to survive {count + 1} bytes that make no key; it "
+                              f"ended with status {session.process.returncode}")
+        mark = len(session.output)
+        session.send(b"\r", 0.2, DEADLINE)  # OK on the About box
+        session.send(b"\x1be", 0.1, DEADLINE)
+        pty_wait(session, "Wages", "the Entry menu after the undecodable bytes", since=mark)
+        session.send(b"\x1b", 0.1, DEADLINE)
+        session.write(b"\x1bx")
+        status = session.wait_exit(DEADLINE)
+        if status != 0:
+            raise Failure(f"expected exit status 0 after Alt+X, saw {status}")
+    expect_saved(folder, RECORD, "Alt+X")
+
+
 # -- the cases ---------------------------------------------------------------------------------
 
 def cases(help_source):
@@ -537,6 +795,25 @@ def cases(help_source):
     table["hostile_profile"] = hostile_profile_case
     table["random_input"] = random_input_case
     table["hangup_pty"] = hangup_case
+    for library in ("garbage", "folder"):
+        for name, how in (("term", signal.SIGTERM), ("hup", signal.SIGHUP), ("hangup", "hangup")):
+            if library == "folder" and name != "term":
+                continue
+            table[f"help_box_{library}_{name}"] = (lambda n, f, library=library, how=how:
+                                                   help_box_close_case(n, f, library, how))
+    for name, number in ENDING_SIGNALS.items():
+        table[f"signal_ends_{name}"] = lambda n, f, number=number: ending_signal_case(n, f, number)
+    for name, number in (("xcpu", signal.SIGXCPU), ("pwr", signal.SIGPWR)):
+        for state in ("about", "wage"):
+            table[f"signal_{name}_{state}"] = (lambda n, f, number=number, state=state:
+                                               signal_case(n, f, number, state))
+    for name, number in (("pipe", signal.SIGPIPE), ("xfsz", signal.SIGXFSZ)):
+        table[f"signal_ignored_{name}"] = lambda n, f, number=number: ignored_signal_case(n, f, number)
+    table["file_size_limit"] = file_size_limit_case
+    table["interrupted_close"] = interrupted_close_case
+    table["huge_resize"] = lambda n, f: huge_size_case(n, f, False)
+    table["huge_start"] = lambda n, f: huge_size_case(n, f, True)
+    table["undecodable_input"] = undecodable_input_case
     return table
 
 

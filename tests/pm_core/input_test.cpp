@@ -212,6 +212,50 @@ TEST_F(Input, ClosingTheDesktopAsksEachFrameToClose) {
   EXPECT_EQ(closed, std::vector<HWND>{client}) << "WM_CLOSE reaches the client of the (hidden) frame";
 }
 
+// A frame whose client records its WM_CLOSE and, when quitOnClose, ends the run as a main
+// window does.
+std::vector<HWND> closedClients;
+bool quitOnClose = true;
+
+HWND createClosingFrame(HAB hab) {
+  WinRegisterClass(hab, "Closing", [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_CLOSE) {
+      closedClients.push_back(hwnd);
+      if (quitOnClose) WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+      return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }, 0, 0);
+  const HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Main", 0, 0, 0, 320, 160, NULLHANDLE,
+                                     HWND_TOP, 1, nullptr, nullptr);
+  return WinCreateWindow(frame, "Closing", "", WS_VISIBLE, 8, 16, 300, 120, frame, HWND_TOP, FID_CLIENT,
+                         nullptr, nullptr);
+}
+
+TEST_F(Input, ADesktopCloseHoldsForEveryFrameThatComesLater) {
+  closedClients.clear();
+  quitOnClose = true;
+  driver().closeDesktop();
+  // A box before any other window takes the close; the next box and the main window created
+  // after it are closed too, each once, without any further request.
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Help NotAvailable", "Help Creation Error", 1, MB_OK);
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Second", "Box", 2, MB_OK);
+  const HWND client = createClosingFrame(hab);
+  ASSERT_TRUE(client);
+  runMessageLoop();
+  EXPECT_EQ(closedClients, std::vector<HWND>{client});
+}
+
+TEST_F(Input, ACloseRequestWhenEveryFrameWasAskedEndsTheRun) {
+  closedClients.clear();
+  quitOnClose = false;  // this client refuses to end
+  const HWND client = createClosingFrame(hab);
+  ASSERT_TRUE(client);
+  driver().closeDesktop().closeDesktop();
+  runMessageLoop();  // ends: the second request posts WM_QUIT
+  EXPECT_EQ(closedClients, std::vector<HWND>{client}) << "each frame is asked once";
+}
+
 TEST(Cp437, GlyphsAndTheWayBack) {
   EXPECT_EQ(pm::cp437ToUnicode(0x00), U' ');
   EXPECT_EQ(pm::cp437ToUnicode(0x01), U'☺');

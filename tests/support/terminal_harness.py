@@ -140,10 +140,11 @@ class TmuxServer:
 class ProgramPane(TmuxServer):
     """program in a tmux pane, in cwd (folder unless given), with environment set and the
     names in unset removed; the harness's files (run.sh, status, stderr.txt, stty.before and
-    stty.after) are kept in folder. locale, when given, is LANG for tmux itself."""
+    stty.after) are kept in folder. locale, when given, is LANG for tmux itself; limits, when
+    given, are shell commands (ulimit) run before the program, for it alone."""
 
     def __init__(self, program, folder, columns=80, rows=24, environment=None, unset=(),
-                 cwd=None, run=1, locale=None):
+                 cwd=None, run=1, locale=None, limits=None):
         self.status_path = os.path.join(folder, "status")
         if os.path.exists(self.status_path):
             os.remove(self.status_path)  # left by an earlier run in the same folder
@@ -157,7 +158,9 @@ class ProgramPane(TmuxServer):
                     f"cd {shell_quote(cwd or folder)}\n"
                     f"stty -g > {files['stty.before']}\n"
                     f"{exports}{unsets}"
-                    f"{shell_quote(program)} 2> {files['stderr.txt']}\n"
+                    # Limits (ulimit) bind the program alone, in a subshell that becomes it.
+                    + (f"( {limits}; exec {shell_quote(program)} 2> {files['stderr.txt']} )\n"
+                       if limits else f"{shell_quote(program)} 2> {files['stderr.txt']}\n") +
                     "rc=$?\n"
                     # The settings are taken before the status shows: a waiter that sees the
                     # status reads them at once.
