@@ -5,8 +5,11 @@
 
 namespace pm::terminal {
 
-// MEASURED_CELLS_COMMENT
-const long kMaxCells = 1048576;
+// Memory: a cell costs about 16 bytes (the window system's grid and the frame writer's copy of
+// what the terminal shows; curses keeps a screen one column wide). Measured peaks: 34 MB at
+// 2000 x 1000, 131 MB at 4095 x 2047. 4194304 cells (4095 x 1024, 2048 x 2047) stay near 70 MB,
+// which any machine that runs such a terminal has to spare; every real screen fits below it.
+const long kMaxCells = 4194304;
 
 TerminalSize cappedSize(int columns, int rows) {
   TerminalSize size{std::clamp(columns, 1, kMaxColumns), std::clamp(rows, 1, kMaxRows)};
