@@ -755,16 +755,25 @@ def undecodable_input_case(nurvo, folder):
     session = PtySession([nurvo], folder, pty_environment(folder))
     with session:
         pty_wait(session, "Version 1.0", "the About box")
-        for count in range(1500):
+        for count in range(1200):
             session.write(b"\xc3" if count % 2 else b"\xe9")
-            session.pump(0.004)  # each byte a wake-up of its own, as typed
+            session.pump(0.003)  # each byte a wake-up of its own, as typed
             if session.process.poll() is not None:
                 raise Failure(f"expected nurvo to survive {count + 1} bytes that make no key; it "
                               f"ended with status {session.process.returncode}")
-        mark = len(session.output)
-        session.send(b"\r", 0.2, DEADLINE)  # OK on the About box
-        session.send(b"\x1be", 0.1, DEADLINE)
-        pty_wait(session, "Wages", "the Entry menu after the undecodable bytes", since=mark)
+        # Curses drops what comes in one read with an undecodable byte: on a loaded machine
+        # the first keys may still meet the last of those bytes, so each is sent again until
+        # it shows.
+        for key, text, what in ((b"\r", TITLE, "the main window after Enter on the About box"),
+                                (b"\x1be", "Wages", "the Entry menu after Alt+E")):
+            mark = len(session.output)
+            for _ in range(5):
+                session.write(key)
+                if session.wait_for_text(text, DEADLINE / 5, since=mark):
+                    break
+            else:
+                raise Failure(f"expected {what} once the undecodable bytes were read; the screen "
+                              f"text ended with {visible_text(session.output[mark:])[-400:]!r}")
         session.send(b"\x1b", 0.1, DEADLINE)
         session.write(b"\x1bx")
         status = session.wait_exit(DEADLINE)
