@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -506,8 +506,9 @@ std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
     return nullptr;
   }
   if (columns <= 0 || rows <= 0) {  // no size from the terminal or the environment
-    const terminal::TerminalSize drawn = terminal::cappedSize(
-        tigetnum("cols") > 0 ? tigetnum("cols") : 80, tigetnum("lines") > 0 ? tigetnum("lines") : 24);
+    const terminal::TerminalSize drawn =
+        terminal::cappedSize(tigetnum("cols") > 0 ? tigetnum("cols") : 80,
+                             tigetnum("lines") > 0 ? tigetnum("lines") : 24);
     columns = drawn.columns;
     rows = drawn.rows;
     resize_term(rows, 1);

@@ -171,7 +171,8 @@ bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::str
   g_resizeSeen = g_resizeCount;
   for (int signal : kCloseSignals) install(signal, &onCloseSignal, SA_RESTART, true);
   for (int signal : kCrashSignals) install(signal, &onCrashSignal, SA_NODEFER, false);
-  for (int signal : kEndingSignals) install(signal, &onEndingSignal, SA_RESETHAND | SA_NODEFER, true);
+  for (int signal : kEndingSignals)
+    install(signal, &onEndingSignal, SA_RESETHAND | SA_NODEFER, true);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
     install(signal, &onEndingSignal, SA_RESETHAND | SA_NODEFER, true);
   for (int signal : kIgnoredSignals) install(signal, SIG_IGN, 0, true);
@@ -183,6 +184,9 @@ bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::str
 
 void removeSignalHandlers() {
   g_cursesActive = 0;
+  // The emergency exit follows at once (the backend's shutdown): its alarm must not find
+  // SIGALRM's own action back and end the run with that signal's status instead of 130.
+  if (g_emergencyExit) alarm(0);
   while (g_savedCount > 0) {
     --g_savedCount;
     sigaction(g_saved[g_savedCount].signal, &g_saved[g_savedCount].action, nullptr);

@@ -217,19 +217,21 @@ TEST_F(Input, ClosingTheDesktopAsksEachFrameToClose) {
 std::vector<HWND> closedClients;
 bool quitOnClose = true;
 
+MRESULT EXPENTRY ClosingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CLOSE) {
+    closedClients.push_back(hwnd);
+    if (quitOnClose) WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+    return 0;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 HWND createClosingFrame(HAB hab) {
-  WinRegisterClass(hab, "Closing", [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-    if (msg == WM_CLOSE) {
-      closedClients.push_back(hwnd);
-      if (quitOnClose) WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
-      return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  }, 0, 0);
+  WinRegisterClass(hab, "Closing", ClosingClientProc, 0, 0);
   const HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Main", 0, 0, 0, 320, 160, NULLHANDLE,
                                      HWND_TOP, 1, nullptr, nullptr);
-  return WinCreateWindow(frame, "Closing", "", WS_VISIBLE, 8, 16, 300, 120, frame, HWND_TOP, FID_CLIENT,
-                         nullptr, nullptr);
+  return WinCreateWindow(frame, "Closing", "", WS_VISIBLE, 8, 16, 300, 120, frame, HWND_TOP,
+                         FID_CLIENT, nullptr, nullptr);
 }
 
 TEST_F(Input, ADesktopCloseHoldsForEveryFrameThatComesLater) {
