@@ -705,7 +705,9 @@ def interrupted_close_case(nurvo, folder):
                   f"rounds, saw {interrupted}: every other Ctrl+C came after the end")
 
 
-HUGE_SIZES = [(65534, 24), (80, 32768), (65535, 65535), (4096, 2048), (40, 12), (300, 100)]
+# Each drawn at a size other than the one before (65535 x 65535 and 4096 x 2048 are both drawn
+# at 4095 x 1024), so that every resize brings a frame to wait for.
+HUGE_SIZES = [(65534, 24), (80, 32768), (65535, 65535), (40, 12), (4096, 2048), (300, 100)]
 CURSOR_TO = re.compile(rb"\x1b\[(\d+);(\d+)H")
 
 
