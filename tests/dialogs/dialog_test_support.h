@@ -66,6 +66,8 @@ class ProgramTest : public pm::testing::HeadlessTest {
   }
 
   std::filesystem::path TempPath(const std::string& name) const { return tempFolder_.folder() / name; }
+  // A file's bytes in the test's folder, "" when there is none.
+  std::string TempFile(const std::string& name) const { return tempFolder_.read(name); }
 
   pm::headless::Driver& driver;
   HAB habTest = NULLHANDLE;
@@ -114,13 +116,7 @@ class ShellTest : public ProgramTest {
   }
 
   // The message loop of the entry routine, until WM_QUIT.
-  void RunLoop() {
-    QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
-  }
+  void RunLoop() { runMessageLoop(); }
 
-  std::string ProfileFileBytes() {
-    std::ifstream in(TempPath("NURVO.PFL"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string ProfileFileBytes() const { return TempFile("NURVO.PFL"); }
 };

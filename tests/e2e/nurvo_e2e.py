@@ -4,18 +4,18 @@ otherwise, driven by keys and read from the screen. Each case runs in a private 
 directory (the program's current directory) with a tmux server of its own.
 
     nurvo_e2e.py --nurvo build/nurvo --case NAME
+    nurvo_e2e.py --list
 """
 
-import argparse
 import os
 import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from script_cases import script_main  # noqa: E402
 from terminal_harness import DEADLINE, Failure, ProgramPane  # noqa: E402
 
 TITLE = "Nurvo - (C) 2026 Nurvo Developers"
@@ -325,40 +325,28 @@ def run_no_terminal(nurvo, workdir):
         raise Failure("a profile was written by a run that never started")
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--nurvo", required=True)
-    parser.add_argument("--case", required=True)
-    args = parser.parse_args()
-    nurvo = os.path.abspath(args.nurvo)
-    if shutil.which("tmux") is None and args.case != "no_terminal":
-        print("tmux is not installed", file=sys.stderr)
-        return 77
-    workdir = tempfile.mkdtemp(prefix="nurvo_e2e.")
-    try:
-        if args.case == "no_terminal":
-            run_no_terminal(nurvo, workdir)
-        elif args.case == "help_unreachable":
-            run_help_unreachable(nurvo, workdir)
-        else:
-            case = globals().get("case_" + args.case)
-            if case is None:
-                print(f"no case {args.case}", file=sys.stderr)
-                return 2
-            columns, rows = SIZES.get(args.case, (80, 24))
-            term = terminal(nurvo, workdir, columns, rows)
-            try:
-                case(term, workdir, nurvo)
-            finally:
-                term.close()
-    except Failure as failure:
-        print(f"FAILED {args.case}: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-    print(f"passed {args.case}")
-    return 0
+def in_terminal(case, columns=80, rows=24):
+    """A case that starts with nurvo in a terminal of its own, columns x rows."""
+    def run(nurvo, workdir):
+        term = terminal(nurvo, workdir, columns, rows)
+        try:
+            case(term, workdir, nurvo)
+        finally:
+            term.close()
+    return run
+
+
+def cases():
+    """Every case by name: the case_ functions in a terminal of the size SIZES gives them, and
+    the two that start the program themselves."""
+    table = {}
+    for name, case in globals().items():
+        if name.startswith("case_"):
+            name = name[len("case_"):]
+            table[name] = in_terminal(case, *SIZES.get(name, (80, 24)))
+    table.update(help_unreachable=run_help_unreachable, no_terminal=run_no_terminal)
+    return table
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main("end-to-end tests of nurvo in a real terminal", cases(), "nurvo_e2e"))

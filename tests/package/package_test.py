@@ -12,11 +12,14 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from nurvo_e2e import Failure, Terminal, exit_program, start_to_main_window  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+from nurvo_e2e import exit_program, start_to_main_window  # noqa: E402
+from script_cases import private_folder  # noqa: E402
+from terminal_harness import Failure, ProgramPane  # noqa: E402
 
 INSTALLED_NURVO = "/usr/bin/nurvo"
 # What the package must install, besides its documentation.
@@ -56,7 +59,7 @@ def run_installed_program(workdir):
     so the help it shows comes from /usr/share/nurvo."""
     home = os.path.join(workdir, "empty")
     os.mkdir(home)
-    term = Terminal(INSTALLED_NURVO, workdir, cwd=home)
+    term = ProgramPane(INSTALLED_NURVO, workdir, cwd=home)
     try:
         start_to_main_window(term)
         term.keys("F1")
@@ -99,29 +102,28 @@ def main():
     if shutil.which("tmux") is None:
         print("package_test.py needs tmux (make deps installs it)", file=sys.stderr)
         return 1
-    workdir = tempfile.mkdtemp(prefix="nurvo_package.")
-    installed = False
-    try:
-        deb = find_deb(sys.argv[1])
-        print(f"dpkg -i {deb}")
-        run("dpkg", "-i", deb)
-        installed = True
-        paths = installed_paths()
-        missing = [f for f in EXPECTED_FILES if f not in paths or not os.path.isfile(f)]
-        if missing:
-            raise Failure(f"the package does not install {missing}")
-        run_installed_program(workdir)
-        print("dpkg -r nurvo")
-        run("dpkg", "-r", "nurvo")
+    with private_folder("nurvo_package") as workdir:
         installed = False
-        expect_removed(paths)
-    except Failure as failure:
-        print(f"FAILED package test: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        if installed:
-            subprocess.run(["dpkg", "-r", "nurvo"], capture_output=True)
-        shutil.rmtree(workdir, ignore_errors=True)
+        try:
+            deb = find_deb(sys.argv[1])
+            print(f"dpkg -i {deb}")
+            run("dpkg", "-i", deb)
+            installed = True
+            paths = installed_paths()
+            missing = [f for f in EXPECTED_FILES if f not in paths or not os.path.isfile(f)]
+            if missing:
+                raise Failure(f"the package does not install {missing}")
+            run_installed_program(workdir)
+            print("dpkg -r nurvo")
+            run("dpkg", "-r", "nurvo")
+            installed = False
+            expect_removed(paths)
+        except Failure as failure:
+            print(f"FAILED package test: {failure}", file=sys.stderr)
+            return 1
+        finally:
+            if installed:
+                subprocess.run(["dpkg", "-r", "nurvo"], capture_output=True)
     print("passed package test: installed, ran from an empty folder (About, help, Exit, "
           "NURVO.PFL), removed without a trace under /usr")
     return 0

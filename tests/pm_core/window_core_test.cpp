@@ -2,6 +2,8 @@
 // z-order, keeping windows on screen, the cell rounding rule, focus and activation.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -349,4 +351,44 @@ TEST_F(WindowCore, PointsRoundDownToCellsCountedFromTheTopLeft) {
   // On the desktop, rows count from the terminal's top row.
   EXPECT_EQ(pm::core::cellOfPoint(HWND_DESKTOP, 0, 0).row, 23);
   EXPECT_EQ(pm::core::cellOfPoint(HWND_DESKTOP, 8 * 79, 16 * 23).column, 79);
+}
+
+// The message trace, a developer's view of the traffic: one line for every message sent,
+// posted and dispatched, naming how, the window, the message and its parameters.
+TEST_F(WindowCore, MessageTraceNamesEverySendPostAndDispatch) {
+  const HWND w = make(HWND_DESKTOP, 0, 0, 80, 32);
+  ASSERT_NE(w, NULLHANDLE);
+  std::FILE* trace = std::tmpfile();
+  ASSERT_NE(trace, nullptr);
+  seen.clear();
+  pm::setMessageTrace(trace);
+  WinSendMsg(w, WM_USER + 5, MPFROMLONG(0x12), MPFROMLONG(0x34));
+  WinPostMsg(w, WM_COMMAND, MPFROMSHORT(77), MPVOID);
+  QMSG qmsg{};
+  const bool taken = WinPeekMsg(hab, &qmsg, w, WM_COMMAND, WM_COMMAND, PM_REMOVE);
+  if (taken) WinDispatchMsg(hab, &qmsg);
+  pm::setMessageTrace(nullptr);
+  WinSendMsg(w, WM_USER, MPVOID, MPVOID);  // not traced any more
+
+  std::rewind(trace);
+  std::vector<std::vector<std::string>> lines;
+  char line[256];
+  while (std::fgets(line, sizeof line, trace)) {
+    std::vector<std::string> words;
+    for (char* word = std::strtok(line, " \n"); word; word = std::strtok(nullptr, " \n"))
+      words.push_back(word);
+    lines.push_back(words);
+  }
+  std::fclose(trace);
+  ASSERT_TRUE(taken);
+  char window[16];
+  std::snprintf(window, sizeof window, "%08lX", static_cast<unsigned long>(w));
+  const std::vector<std::vector<std::string>> expected = {
+      {"send", window, "WM_USER+5", "00000012", "00000034"},
+      {"post", window, "WM_COMMAND", "0000004D", "00000000"},
+      {"dispatch", window, "WM_COMMAND", "0000004D", "00000000"},
+  };
+  EXPECT_EQ(lines, expected);
+  // Traced or not, the window gets them all.
+  EXPECT_EQ(namesFor(w), (std::vector<std::string>{"WM_USER+5", "WM_COMMAND", "WM_USER+0"}));
 }
