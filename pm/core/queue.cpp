@@ -115,8 +115,9 @@ BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG ms
       return FALSE;
     }
     if (takeMessage(pqmsg, hwndFilter, msgFilterFirst, msgFilterLast, true)) {
-      // A key used on the way (an accelerator, help) comes back as WM_NULL, so that a loop
-      // the key ended (a menu, the help window) sees its end before the next wait.
+      // A key used on the way (an accelerator, help) comes back as WM_NULL rather than not at
+      // all, so that a modal loop the key ended (a dialog's, the help window's) sees its end
+      // before it waits for input again.
       if (pqmsg->msg == WM_CHAR && preprocessKey(*pqmsg)) pqmsg->msg = WM_NULL;
       return pqmsg->msg != WM_QUIT;
     }

@@ -37,8 +37,8 @@ struct CellPoint {
 int itemAtCell(HWND menu, int column, int row);
 // Whether a terminal cell lies in the (visible) menu window.
 bool containsCell(HWND menu, int column, int row);
-// The cell of a mouse message's point (mp1) in the menu's coordinates.
-CellPoint cellOfMouse(HWND menu, MPARAM mp1);
+// The terminal cell of a mouse message's point (mp1) to a menu window.
+CellPoint terminalCellOfMouse(HWND menu, MPARAM mp1);
 void forgetMenu(HWND menu);
 // The index of the item with this id (searching this menu only), -1 when none.
 int indexOfId(HWND menu, USHORT id);

@@ -145,7 +145,7 @@ void choose(size_t level, int index, bool byMouse) {
   WinPostMsg(owner, msg, MPFROMSHORT(item.id), MPFROM2SHORT(CMDSRC_MENU, byMouse ? TRUE : FALSE));
 }
 
-// The level and item under a desktop point, deepest level first; false when outside them all.
+// The level and item at a terminal cell, deepest level first; false when outside them all.
 bool hitTest(CellPoint point, size_t& level, int& index) {
   for (size_t i = mode.levels.size(); i-- > 0;) {
     if (containsCell(mode.levels[i], point.column, point.row)) {
@@ -401,8 +401,7 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
   // A pop-up is always vertical, whatever the menu was loaded as.
   WinSetWindowULong(hwndMenu, QWL_STYLE,
                     WinQueryWindowULong(hwndMenu, QWL_STYLE) & ~static_cast<ULONG>(MS_ACTIONBAR | MS_TITLEBUTTON));
-  // The point's cell, as the core maps a cell to a point of a window (the window's cells are
-  // its pixel edges rounded to cells).
+  // The terminal cell of the point, by the core's one rounding of points to cells.
   const HWND parent = hwndParent ? hwndParent : HWND_DESKTOP;
   const pm::core::CellRect parentCells = parent == HWND_DESKTOP
       ? pm::core::CellRect{0, 0, pm::core::desktopColumns(), pm::core::desktopRows()}

@@ -40,7 +40,7 @@ int boxWidth(const MenuData& data) {
     int width = mnemonicTextWidth(labelOf(item)) + 2;
     if (!keyNameOf(item).empty()) width += static_cast<int>(keyNameOf(item).size()) + 2;
     if (item.style & MIS_SUBMENU) width += 2;
-    if (item.attribute & MIA_CHECKED) width += 0;  // the check mark takes the leading blank
+    // A check mark (MIA_CHECKED) takes the leading blank: no more width.
     inner = std::max(inner, width);
   }
   return inner + 2;
@@ -189,7 +189,9 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(count);
     }
     case MM_SELECTITEM: {
-      // Highlights the item (-1 / MIT_NONE clears); in menu mode this also moves menu mode.
+      // Highlights the item (MIT_NONE clears the highlight). Menu mode reads each menu's
+      // highlight, so it goes on from this item; no submenu opens or closes, and no
+      // WM_MENUSELECT is sent.
       const int found = id == MIT_NONE ? -1 : indexOfId(hwnd, id);
       data->selected = found;
       WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -296,7 +298,7 @@ int itemAtCell(HWND menu, int column, int row) {
   return -1;
 }
 
-CellPoint cellOfMouse(HWND menu, MPARAM mp1) {
+CellPoint terminalCellOfMouse(HWND menu, MPARAM mp1) {
   const core::CellRect cells = core::windowCells(menu);
   const core::CellOffset at = core::cellOfMouse(menu, mp1);
   return CellPoint{cells.column + at.column, cells.row + at.row};
@@ -370,11 +372,11 @@ MRESULT EXPENTRY menuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON2DBLCLK:
     case WM_MOUSEMOVE:
       if (inMenuMode()) {
-        menuModeMouse(msg, cellOfMouse(hwnd, mp1));
+        menuModeMouse(msg, terminalCellOfMouse(hwnd, mp1));
         return MRFROMLONG(TRUE);
       }
       if (msg == WM_BUTTON1DOWN && isHorizontal(hwnd)) {
-        startMenuModeByMouse(hwnd, msg, cellOfMouse(hwnd, mp1));
+        startMenuModeByMouse(hwnd, msg, terminalCellOfMouse(hwnd, mp1));
         return MRFROMLONG(TRUE);
       }
       if (msg == WM_MOUSEMOVE) break;
