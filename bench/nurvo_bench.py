@@ -29,11 +29,11 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 
 # The pty harness is the tests' (tests/support/pty_session.py), shared with the fault tests.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 from pty_session import PtySession, visible_text  # noqa: E402
+from script_cases import private_folder  # noqa: E402
 
 QUIET = 0.15          # a frame is complete once nothing more comes for this long
 KEY_QUIET = 0.03      # the answer to one typed key is complete after this long
@@ -339,7 +339,7 @@ def main():
     load_before = load_average()
     results = {name: [] for name in scenarios}
     names = list(scenarios)
-    with tempfile.TemporaryDirectory(prefix="nurvo-bench-") as root:
+    with private_folder("nurvo-bench") as root:
         folders = {}
         for name in names:
             folders[name] = os.path.join(root, name.replace(" ", "_"))
