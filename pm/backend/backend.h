@@ -55,8 +55,16 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// The columns of one row that may have changed since the last present: [first, end).
+struct RowChange {
+  int first = 0;
+  int end = 0;
+  bool any() const { return end > first; }
+};
+
 // The composed screen, row 0 at the top as on a terminal; the painting layer converts from
-// the window system's lower-left origin.
+// the window system's lower-left origin. It remembers which cells of each row were written
+// since the last present, so that a backend compares and sends only those.
 class CellGrid {
  public:
   CellGrid() = default;
@@ -65,6 +73,8 @@ class CellGrid {
     columns_ = columns < 0 ? 0 : columns;
     rows_ = rows < 0 ? 0 : rows;
     cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), Cell{});
+    changes_.assign(static_cast<size_t>(rows_), RowChange{});
+    touchAll();
   }
   int columns() const { return columns_; }
   int rows() const { return rows_; }
@@ -76,10 +86,34 @@ class CellGrid {
     return cells_[static_cast<size_t>(row) * columns_ + column];
   }
 
+  // Marks columns [first, end) of a row as written (clipped to the grid).
+  void touch(int row, int first, int end) {
+    if (row < 0 || row >= rows_) return;
+    first = first < 0 ? 0 : first;
+    end = end > columns_ ? columns_ : end;
+    if (end <= first) return;
+    RowChange& change = changes_[static_cast<size_t>(row)];
+    if (!change.any()) {
+      change = {first, end};
+    } else {
+      if (first < change.first) change.first = first;
+      if (end > change.end) change.end = end;
+    }
+  }
+  void touchAll() {
+    for (RowChange& change : changes_) change = {0, columns_};
+  }
+  const RowChange& changed(int row) const { return changes_[static_cast<size_t>(row)]; }
+  // After a present: nothing is new.
+  void clearChanges() {
+    for (RowChange& change : changes_) change = {};
+  }
+
  private:
   int columns_ = 0;
   int rows_ = 0;
   std::vector<Cell> cells_;
+  std::vector<RowChange> changes_;
 };
 
 // Where the text cursor is shown, if anywhere (terminal coordinates, row 0 at the top).
@@ -128,8 +162,13 @@ class Backend {
   virtual ~Backend() = default;
   virtual int columns() const = 0;
   virtual int rows() const = 0;
-  // Shows the grid; a backend sends only what changed since the last present.
+  // Shows the grid. Only the cells the grid marks as changed (CellGrid::changed) can differ
+  // from the last present, unless the size changed or forgetScreen was called; a backend
+  // compares and sends only those.
   virtual void present(const CellGrid& grid, const Caret& caret) = 0;
+  // True when more input is already waiting: the window system then draws nothing yet, so
+  // that a burst of keys or a paste ends in one frame.
+  virtual bool inputPending() { return false; }
   // Forgets what the screen shows, so that the next present sends every cell (Ctrl+L, or a
   // screen spoiled by another program).
   virtual void forgetScreen() {}

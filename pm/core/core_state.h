@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ struct Window {
   std::string text;
   std::vector<unsigned char> words;
   HWND savedFocus = 0;  // a top-level window: the focus to give back on activation
+  // Where the window's last paint put the text cursor (terminal cells), or -1: shown while
+  // the window has the focus.
+  int caretColumn = -1, caretRow = -1;
   bool destroying = false;
 };
 
@@ -73,14 +77,18 @@ struct Core {
   int lastDownRow = -1;
   uint64_t lastDownTime = 0;
 
-  CellGrid grid;
+  CellGrid grid;  // the screen as composed; it marks the cells written since the last present
+  // Screen cells to compose again (one span of columns per row); damaged when any is set.
+  std::vector<RowChange> damage;
+  std::vector<RowChange> composingDamage;  // what the composition under way paints
+  bool damaged = false;
   bool fullRedraw = false;
   bool composing = false;
+  Caret shownCaret;
+  bool beepPending = false;    // heard once at the next frame, however many came
+  bool resizePending = false;  // the desktop has a new size the windows are not fitted to yet
   std::vector<DestroyHook> destroyHooks;
   std::vector<FocusHook> focusHooks;
-  int caretColumn = -1, caretRow = -1;  // terminal cell asked for by the focus window
-  HWND caretWindow = 0;
-
   // The desktop is being closed (a hang-up, a terminate request): until the run ends, every
   // frame is asked once to close.
   bool desktopClosing = false;
@@ -108,7 +116,11 @@ struct DesktopCells {
 DesktopCells desktopCellsOf(const Window* w);
 
 // Painting and input (paint.cpp, input.cpp).
+// Composes what is damaged, presents what changed and sounds a beep that is waiting.
 void composeAndPresent();
+// The windows fitted to a desktop whose size changed (a resize waits for the input burst it
+// came in to end); true when there was one.
+bool fitPendingResize();
 // Drops the painter of every presentation space still open (WinTerminate).
 void forgetPainters();
 void handleInput(const InputEvent& event);

@@ -21,6 +21,9 @@ void activate(Window* top, bool giveFocus) {
   if (top && top == old) return;
   if (old && lookup(c.focus) && isDescendant(lookup(c.focus), old)) old->savedFocus = c.focus;
   c.active = top ? top->handle : 0;
+  // Frames show whether they are active: both are drawn again.
+  if (old) damageWindow(old->handle);
+  if (top) damageWindow(top->handle);
   if (old) send(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(c.active));
   if (!top || !lookup(top->handle)) {
     if (giveFocus) changeFocus(0);
@@ -30,6 +33,7 @@ void activate(Window* top, bool giveFocus) {
     auto& list = top->parent->children;
     list.erase(std::find(list.begin(), list.end(), top));
     list.push_back(top);
+    damageWindow(top->handle);
   }
   send(top, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old ? old->handle : 0));
   if (!giveFocus || !lookup(top->handle) || c.active != top->handle) return;
@@ -48,12 +52,13 @@ void changeFocus(HWND hwnd) {
   if (c.focus == hwnd) return;
   const HWND old = c.focus;
   c.focus = hwnd;
+  damageWindow(old);  // both show the focus (and the caret) differently now
+  damageWindow(hwnd);
   if (Window* o = lookup(old)) send(o, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMSHORT(FALSE));
   if (Window* n = lookup(hwnd); n && c.focus == hwnd)
     send(n, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
   for (FocusHook hook : c.focusHooks)
     if (c.focus == hwnd) hook(hwnd);
-  requestRedraw();
 }
 
 }  // namespace
@@ -122,8 +127,8 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
   if (enabled == (fEnable != FALSE)) return TRUE;
   if (fEnable) w->style &= ~WS_DISABLED;
   else w->style |= WS_DISABLED;
+  damageWindow(hwnd);
   send(w, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), MPVOID);
-  requestRedraw();
   return TRUE;
 }
 

@@ -78,7 +78,7 @@ void handleKey(const pm::KeyInput& key) {
   if (key.ch) {
     const int byte = pm::unicodeToCp437(key.ch);
     if (byte < 0) {  // only single-byte characters of code page 437 are taken
-      if (c.backend) c.backend->beep();
+      c.beepPending = true;
       return;
     }
     ch = static_cast<UCHAR>(byte);
@@ -107,7 +107,7 @@ void handleMouse(const pm::MouseInput& m, uint64_t timeMs) {
   if (!target) return;
   if (!captured && !isEffectivelyEnabled(target)) {
     // A click on a disabled window (such as the owner of a modal dialog) beeps.
-    if (m.action == pm::MouseAction::Down && c.backend) c.backend->beep();
+    if (m.action == pm::MouseAction::Down) c.beepPending = true;
     return;
   }
   if (m.action != pm::MouseAction::Move && m.button != 1 && m.button != 2) return;  // button 3
@@ -138,11 +138,10 @@ void handleMouse(const pm::MouseInput& m, uint64_t timeMs) {
   post(target, msg, MPFROM2SHORT(x, y), MPFROM2SHORT(0, KC_NONE));
 }
 
+// The windows are fitted once the burst of input the resize came in has been read, so that a
+// terminal dragged to a new size is laid out once, at the size it ends at.
 void handleResize() {
-  Core& c = state();
-  std::vector<HWND> tops;
-  for (Window* w : c.desktop.children) tops.push_back(w->handle);
-  for (HWND h : tops) fitToDesktop(h);
+  state().resizePending = true;
   requestRedraw(true);
 }
 
@@ -181,7 +180,19 @@ bool closeLateFrames() {
   return asked;
 }
 
+bool fitPendingResize() {
+  Core& c = state();
+  if (!c.resizePending) return false;
+  c.resizePending = false;
+  std::vector<HWND> tops;
+  for (Window* w : c.desktop.children) tops.push_back(w->handle);
+  for (HWND h : tops) fitToDesktop(h);
+  requestRedraw(true);
+  return true;
+}
+
 void handleInput(const InputEvent& event) {
+  if (event.kind != InputKind::Resize) fitPendingResize();  // what comes next sees the new layout
   switch (event.kind) {
     case InputKind::Key:
       handleKey(event.key);

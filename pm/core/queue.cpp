@@ -63,12 +63,17 @@ bool preprocessKey(QMSG& q) {
   return false;
 }
 
+// Nothing is drawn while more input is already waiting: a burst of keys or a paste is
+// handled whole and then shown in one frame.
 bool pumpInput(int timeoutMs) {
   Core& c = state();
   // Frames that came since the desktop began to close are asked first; that is work to do.
   if (closeLateFrames()) return true;
-  composeAndPresent();
   if (!c.backend) return false;
+  if (!c.backend->inputPending()) {
+    if (fitPendingResize() && !c.queue.empty()) return true;  // the fit's messages come first
+    composeAndPresent();
+  }
   pm::InputEvent event;
   if (!c.backend->waitEvent(event, timeoutMs)) return false;
   if (event.timeMs) c.time = static_cast<ULONG>(event.timeMs);
@@ -147,9 +152,10 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
   return w->procedure ? w->procedure(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2) : 0;
 }
 
+// The beep is sounded with the next frame, once however many came in the same burst.
 BOOL WinAlarm(HWND, ULONG) {
   Core& c = state();
   if (!c.backend) return FALSE;
-  c.backend->beep();
+  c.beepPending = true;
   return TRUE;
 }

@@ -123,12 +123,13 @@ void setVisible(Window* w, bool show) {
   if (visible == show) return;
   if (show) {
     w->style |= WS_VISIBLE;
+    damageWindow(w->handle);
   } else {
+    damageWindow(w->handle);  // what it covered shows again
     w->style &= ~WS_VISIBLE;
     windowLeaving(w);
   }
   send(w, WM_SHOW, MPFROMSHORT(show ? TRUE : FALSE), MPVOID);
-  requestRedraw();
 }
 
 }  // namespace
@@ -154,6 +155,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   }
   const ULONG f = swp.fl;
   const LONG oldCx = w->cx, oldCy = w->cy, oldX = w->x, oldY = w->y;
+  // A window moved, sized, restacked, minimized or restored damages where it was and where
+  // it is now.
+  constexpr ULONG kReshapes = SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
+  if (f & kReshapes) damageWindow(hwnd);
   if (f & SWP_SIZE) {
     w->cx = std::max<LONG>(0, swp.cx);
     w->cy = std::max<LONG>(0, swp.cy);
@@ -183,6 +188,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
       (w->windowClass->style & CS_MOVENOTIFY))
     send(w, WM_MOVE, MPVOID, MPVOID);
   if (!(w = lookup(hwnd))) return FALSE;
+  if (f & kReshapes) damageWindow(hwnd);
   if (f & SWP_SHOW) setVisible(w, true);
   if ((w = lookup(hwnd)) && (f & SWP_HIDE)) setVisible(w, false);
   if ((w = lookup(hwnd)) && (f & SWP_ACTIVATE)) WinSetActiveWindow(HWND_DESKTOP, hwnd);
@@ -190,7 +196,6 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     Window* top = lookup(topLevelOf(hwnd));
     if (top) windowLeaving(top);
   }
-  requestRedraw();
   return lookup(hwnd) ? TRUE : FALSE;
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
+#include "pm/backend/backend.h"
 #include "pm/pm.h"
 
 namespace pm::core {
@@ -68,9 +70,18 @@ std::string_view storedText(HWND hwnd);
 bool isEffectivelyEnabled(HWND hwnd);
 bool isEffectivelyVisible(HWND hwnd);
 
-// The screen is composed again before the program next waits for input; full sends every
-// cell to the terminal again (Ctrl+L, a backend's Redraw).
+// Painting by damage. What changes a window's look damages its cells; the damaged cells are
+// composed again before the program next waits for input (WinInvalidateRect does the same
+// for a program). requestRedraw damages the whole screen; full also sends every cell to the
+// terminal again (Ctrl+L, a backend's Redraw).
 void requestRedraw(bool full = false);
+void damageWindow(HWND hwnd);           // its visible cells, children included
+void damageCells(const CellRect& cells);  // terminal cells, row 0 at the top
+// The whole screen composed afresh into grid, with the caret it shows, leaving the screen and
+// its damage as they were: tests compare it with what painting by damage composed.
+void composeEverything(pm::CellGrid& grid, pm::Caret& caret);
+// Runs check after every composition (nullptr: none); tests use it with composeEverything.
+void setPaintCheck(std::function<void()> check);
 
 // Called with each window about to be freed, after its WM_DESTROY (and its children's).
 using DestroyHook = void (*)(HWND hwnd);

@@ -178,7 +178,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   }
   if (!lookup(hwnd)) return 0;
   if (w->cx || w->cy) send(w, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(w->cx, w->cy));
-  requestRedraw();
+  damageWindow(hwnd);
   return lookup(hwnd) ? hwnd : 0;
 }
 
@@ -187,6 +187,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
   Window* w = lookup(hwnd);
   if (!w || w == &c.desktop || w == &c.objectRoot) return FALSE;
   if (w->destroying) return TRUE;
+  damageWindow(hwnd);  // what it covered shows again
   w->destroying = true;
   windowLeaving(w);
   // PM order: the window hears WM_DESTROY while its children still exist, then they go.
@@ -218,7 +219,6 @@ BOOL WinDestroyWindow(HWND hwnd) {
   for (auto it = c.queue.begin(); it != c.queue.end();)
     it = it->hwnd == hwnd ? c.queue.erase(it) : it + 1;
   freeHandle(hwnd);
-  requestRedraw();
   return TRUE;
 }
 
@@ -298,8 +298,9 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
   Window* w = lookup(hwnd);
   if (!w) return FALSE;
   if (index == QWL_STYLE) {
+    damageWindow(hwnd);  // before and after: the style may show or hide it
     w->style = ul;
-    requestRedraw();
+    damageWindow(hwnd);
     return TRUE;
   }
   return writeWord(w, index, ul);
@@ -369,7 +370,7 @@ MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       if (wp->fsStatus & WPM_TEXT) {
         w->text.assign(wp->pszText ? wp->pszText : "",
                        wp->pszText ? strnlen(wp->pszText, wp->cchText) : 0);
-        requestRedraw();
+        damageWindow(hwnd);
       }
       return MRFROMLONG(TRUE);
     }

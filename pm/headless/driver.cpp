@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "pm/core/utf8.h"
+#include "pm/core/window_system.h"
 
 namespace pm::headless {
 
@@ -29,17 +30,62 @@ struct Driver::Impl final : Backend {
   size_t stepsRun = 0;
   uint64_t clock = kStepMs;
   int beeps = 0;
+  int frames = 0;
+  int lastFrameCells = 0;
+  bool forgotten = false;
   std::string title;
   bool starved = false;
   std::string starvedWhere;
   int starvedWaits = 0;
+  bool checkingPaint = true;
+  std::string paintFault;
+
+  // After each frame: what painting by damage left on the screen must be what composing the
+  // whole screen afresh gives. The first difference is kept for the test to report.
+  void checkPaint() {
+    if (!checkingPaint || !paintFault.empty()) return;
+    CellGrid fresh;
+    Caret freshCaret;
+    core::composeEverything(fresh, freshCaret);
+    if (fresh.columns() != screen.columns() || fresh.rows() != screen.rows()) return;
+    for (int r = 0; r < fresh.rows(); ++r)
+      for (int c = 0; c < fresh.columns(); ++c) {
+        if (fresh.at(c, r) == screen.at(c, r)) continue;
+        std::string want, got;
+        appendUtf8(want, fresh.at(c, r).ch);
+        appendUtf8(got, screen.at(c, r).ch);
+        paintFault = "after step " + std::to_string(stepsRun) + " the cell at column " + std::to_string(c) +
+                     ", row " + std::to_string(r) + " shows \"" + got + "\" (role " +
+                     std::to_string(static_cast<int>(screen.at(c, r).role)) + ") but the window there paints \"" +
+                     want + "\" (role " + std::to_string(static_cast<int>(fresh.at(c, r).role)) +
+                     "): a change was not repainted; the screen was:\n" + screenText();
+        return;
+      }
+    if (freshCaret.visible != caret_.visible ||
+        (freshCaret.visible && (freshCaret.column != caret_.column || freshCaret.row != caret_.row)))
+      paintFault = "after step " + std::to_string(stepsRun) + " the caret is not where the focus window puts it";
+  }
 
   int columns() const override { return columns_; }
   int rows() const override { return rows_; }
   void present(const CellGrid& grid, const Caret& caret) override {
-    screen = grid;
+    ++frames;
+    lastFrameCells = 0;
+    for (int r = 0; r < grid.rows(); ++r) lastFrameCells += grid.changed(r).end - grid.changed(r).first;
+    if (screen.columns() != grid.columns() || screen.rows() != grid.rows() || forgotten) {
+      screen = grid;
+    } else {
+      for (int r = 0; r < grid.rows(); ++r) {
+        const RowChange change = grid.changed(r);
+        for (int c = change.first; c < change.end; ++c) screen.at(c, r) = grid.at(c, r);
+      }
+    }
+    forgotten = false;
     caret_ = caret;
   }
+  void forgetScreen() override { forgotten = true; }
+  // The events of the step being run (a click's press and release) are one burst.
+  bool inputPending() override { return !events.empty(); }
   // Runs the next step when no event is pending; a step that made no event (a check) returns
   // without one, so that what it posted is handled before the next step runs.
   bool waitEvent(InputEvent& event, int) override {
@@ -122,15 +168,32 @@ Driver::Driver(int columns, int rows) : impl_(std::make_unique<Impl>()) {
   impl_->rows_ = rows;
   impl_->screen.resize(columns, rows);
   installBackend(impl_.get());
+  Impl* impl = impl_.get();
+  core::setPaintCheck([impl] { impl->checkPaint(); });
 }
 
 Driver::~Driver() {
+  core::setPaintCheck(nullptr);
   installBackend(nullptr);
 }
 
 Driver& Driver::type(std::string_view utf8) {
   for (char32_t ch : decodeUtf8(utf8))
     impl_->addEvents({Impl::keyEvent(ch == '\n' ? VK_NEWLINE : 0, ch == '\n' ? U'\r' : ch, false, false, false)});
+  return *this;
+}
+
+Driver& Driver::paste(std::string_view utf8) {
+  std::vector<InputEvent> list;
+  for (char32_t ch : decodeUtf8(utf8))
+    list.push_back(Impl::keyEvent(ch == '\n' ? VK_NEWLINE : 0, ch == '\n' ? U'\r' : ch, false, false, false));
+  impl_->addEvents(std::move(list));
+  return *this;
+}
+
+Driver& Driver::keys(USHORT vk, int count) {
+  impl_->addEvents(std::vector<InputEvent>(static_cast<size_t>(count < 0 ? 0 : count),
+                                           Impl::keyEvent(vk, 0, false, false, false)));
   return *this;
 }
 
@@ -168,17 +231,23 @@ Driver& Driver::mouse(MouseAction action, int column, int row, int button) {
   return *this;
 }
 
-Driver& Driver::resize(int columns, int rows) {
+Driver& Driver::resize(int columns, int rows) { return resizes({{columns, rows}}); }
+
+// The backend's size is the last one from the start: a program that looks at it after an
+// earlier event of the burst already finds the size it ends at, as on a terminal.
+Driver& Driver::resizes(std::vector<std::pair<int, int>> sizes) {
   Impl* impl = impl_.get();
-  impl->addStep([impl, columns, rows] {
-    impl->columns_ = columns;
-    impl->rows_ = rows;
-    InputEvent e;
-    e.kind = InputKind::Resize;
-    e.columns = columns;
-    e.rows = rows;
-    e.timeMs = impl->clock;
-    impl->events.push_back(e);
+  impl->addStep([impl, sizes] {
+    for (const auto& [columns, rows] : sizes) {
+      impl->columns_ = columns;
+      impl->rows_ = rows;
+      InputEvent e;
+      e.kind = InputKind::Resize;
+      e.columns = columns;
+      e.rows = rows;
+      e.timeMs = impl->clock;
+      impl->events.push_back(e);
+    }
   });
   return *this;
 }
@@ -222,9 +291,14 @@ bool Driver::find(std::string_view utf8, int* column, int* row) const {
 }
 
 int Driver::beeps() const { return impl_->beeps; }
+int Driver::frames() const { return impl_->frames; }
+int Driver::lastFrameCells() const { return impl_->lastFrameCells; }
 std::string Driver::title() const { return impl_->title; }
 bool Driver::starved() const { return impl_->starved; }
 std::string Driver::starvedWhere() const { return impl_->starvedWhere; }
+std::string Driver::paintFault() const { return impl_->paintFault; }
+void Driver::checkPaint(bool on) { impl_->checkingPaint = on; }
+void Driver::forgetPaintFault() { impl_->paintFault.clear(); }
 size_t Driver::pendingSteps() const { return impl_->steps.size() + impl_->events.size(); }
 
 }  // namespace pm::headless

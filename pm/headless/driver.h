@@ -25,6 +25,10 @@ class Driver {
 
   // Input steps, queued; each runs when the program next waits for input.
   Driver& type(std::string_view utf8);                  // characters, one key each
+  // Characters, or one key count times, all in one step: a paste or keys typed ahead, which
+  // the program finds waiting together.
+  Driver& paste(std::string_view utf8);
+  Driver& keys(USHORT vk, int count);
   Driver& key(USHORT vk, bool shift = false, bool ctrl = false, bool alt = false);
   Driver& alt(char letter);                             // Alt+letter
   Driver& ctrl(char letter);                            // Ctrl+letter
@@ -32,6 +36,8 @@ class Driver {
   Driver& doubleClick(int column, int row, int button = 1);
   Driver& mouse(MouseAction action, int column, int row, int button = 1);
   Driver& resize(int columns, int rows);
+  // Several resizes in one step, as while a terminal is dragged to its new size.
+  Driver& resizes(std::vector<std::pair<int, int>> sizes);
   Driver& closeDesktop();                               // as a hang-up would
   // A check (or any code) that runs once every earlier step has been handled and the
   // program waits for input again.
@@ -46,6 +52,10 @@ class Driver {
   bool find(std::string_view utf8, int* column = nullptr, int* row = nullptr) const;
 
   int beeps() const;
+  // How many times the window system presented the screen: one frame per burst of input.
+  int frames() const;
+  // The cells the last frame marked as changed (what a terminal backend compares and sends).
+  int lastFrameCells() const;
   std::string title() const;  // what the backend was last given as the terminal title
 
   // True when the program waited for input after the last step: the script ran out. The
@@ -53,6 +63,11 @@ class Driver {
   // should fail (the fixture in tests/ checks this).
   bool starved() const;
   std::string starvedWhere() const;
+  // Every frame is checked against the whole screen composed afresh (unless turned off): the
+  // first cell that painting by damage left wrong, described, or "" when there was none.
+  std::string paintFault() const;
+  void checkPaint(bool on);
+  void forgetPaintFault();
   // Steps not yet run.
   size_t pendingSteps() const;
 

@@ -194,8 +194,14 @@ void FrameWriter::frame(const CellGrid& grid, int columns, int rows, const Caret
                         std::string& out) {
   columns_ = std::max(0, std::min(columns, grid.columns()));
   rows_ = std::max(0, std::min(rows, grid.rows()));
-  if (!valid_ || shown_.columns() != columns_ || shown_.rows() != rows_) clearScreen(grid, out);
-  for (int row = 0; row < rows_; ++row) writeRow(grid, row, out);
+  const bool cleared = !valid_ || shown_.columns() != columns_ || shown_.rows() != rows_;
+  if (cleared) clearScreen(grid, out);
+  // Only the cells the grid marks as changed can differ from what the terminal shows, so a
+  // keystroke costs the same on any size of screen.
+  for (int row = 0; row < rows_; ++row) {
+    const RowChange change = cleared ? RowChange{0, columns_} : grid.changed(row);
+    if (change.any()) writeRow(grid, row, change.first, std::min(change.end, columns_), out);
+  }
   const bool caretShown = caret.visible && caret.column >= 0 && caret.row >= 0 &&
                           caret.column < columns_ && caret.row < rows_;
   if (caretShown) moveTo(grid, caret.column, caret.row, out);
@@ -226,9 +232,9 @@ void FrameWriter::clearScreen(const CellGrid& grid, std::string& out) {
   valid_ = true;
 }
 
-void FrameWriter::writeRow(const CellGrid& grid, int row, std::string& out) {
+void FrameWriter::writeRow(const CellGrid& grid, int row, int first, int end, std::string& out) {
   const int columns = columns_;
-  for (int column = 0; column < columns; ++column) {
+  for (int column = first; column < end; ++column) {
     const Cell& wanted = grid.at(column, row);
     const Cell& shown = shown_.at(column, row);
     if (shown == wanted || looksSame(shown, wanted)) continue;

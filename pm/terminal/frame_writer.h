@@ -16,7 +16,8 @@ class FrameWriter {
   // Reads the capabilities of the current terminal (curses' cur_term, set up by newterm).
   void load(bool utf8);
   // Appends to out what turns the screen the terminal shows into grid, with the caret; only
-  // the top left columns x rows of the grid are shown (the terminal's size).
+  // the top left columns x rows of the grid are shown (the terminal's size). Only the cells
+  // the grid marks as changed are looked at, unless the screen is cleared first.
   void frame(const CellGrid& grid, int columns, int rows, const Caret& caret, std::string& out);
   // What the terminal shows is no longer known: the next frame clears it and sends every cell.
   void forget();
@@ -37,7 +38,8 @@ class FrameWriter {
   bool looksSame(const Cell& shown, const Cell& wanted) const;
   bool erasable(const CellStyle& style) const;
   void clearScreen(const CellGrid& grid, std::string& out);
-  void writeRow(const CellGrid& grid, int row, std::string& out);
+  // Brings columns [first, end) of a row up to date (an erased run of blanks may go further).
+  void writeRow(const CellGrid& grid, int row, int first, int end, std::string& out);
   void writeCell(const CellGrid& grid, int column, int row, std::string& out);
   void writeLastCell(const CellGrid& grid, int column, int row, std::string& out);
   void moveTo(const CellGrid& grid, int column, int row, std::string& out);

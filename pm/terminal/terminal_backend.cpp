@@ -108,6 +108,14 @@ class TerminalBackend final : public Backend {
     writeAll(STDOUT_FILENO, output_);
   }
 
+  bool inputPending() override {
+    if (!pending_.empty()) return true;
+    if (!active_ || inputGone_) return false;
+    // Keys already typed, or a signal (a resize, a close) waiting to be handled.
+    pollfd fds[2] = {{terminal::signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    return poll(fds, 2, 0) > 0 && ((fds[0].revents | fds[1].revents) & POLLIN) != 0;
+  }
+
   // The whole screen goes out again at the next present.
   void forgetScreen() override { writer_.forget(); }
 

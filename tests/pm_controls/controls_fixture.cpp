@@ -86,10 +86,14 @@ HWND ControlsTest::create(PCSZ windowClass, ULONG style, PCSZ text, int column, 
   return hwnd;
 }
 
+// Each key sent stands for one keystroke: the screen is brought up to date after it (and a
+// beep it asked for is heard), as after a key a person types.
 MRESULT ControlsTest::sendChar(HWND hwnd, unsigned char ch) {
   ULONG flags = KC_CHAR | (ch == ' ' ? KC_VIRTUALKEY : 0);
-  return WinSendMsg(hwnd, WM_CHAR, MPFROMLONG(flags | (1u << 16)),
-                    MPFROM2SHORT(ch, ch == ' ' ? VK_SPACE : 0));
+  MRESULT result = WinSendMsg(hwnd, WM_CHAR, MPFROMLONG(flags | (1u << 16)),
+                              MPFROM2SHORT(ch, ch == ' ' ? VK_SPACE : 0));
+  WinUpdateWindow(HWND_DESKTOP);
+  return result;
 }
 
 MRESULT ControlsTest::sendText(HWND hwnd, std::string_view cp437) {
@@ -100,7 +104,9 @@ MRESULT ControlsTest::sendText(HWND hwnd, std::string_view cp437) {
 
 MRESULT ControlsTest::sendKey(HWND hwnd, USHORT vk, bool shift) {
   ULONG flags = KC_VIRTUALKEY | (shift ? KC_SHIFT : 0);
-  return WinSendMsg(hwnd, WM_CHAR, MPFROMLONG(flags | (1u << 16)), MPFROM2SHORT(0, vk));
+  MRESULT result = WinSendMsg(hwnd, WM_CHAR, MPFROMLONG(flags | (1u << 16)), MPFROM2SHORT(0, vk));
+  WinUpdateWindow(HWND_DESKTOP);
+  return result;
 }
 
 void ControlsTest::runScript() {

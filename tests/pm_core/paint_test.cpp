@@ -88,6 +88,7 @@ TEST_F(Paint, TheFocusWindowShowsItsCaret) {
 }
 
 TEST_F(Paint, OnlyAFramesClientIsAskedToEraseItsBackground) {
+  driver().checkPaint(false);  // the check's own composition would ask the client a second time
   static std::vector<USHORT> asked;
   asked.clear();
   WinRegisterClass(hab, "Eraser", [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {

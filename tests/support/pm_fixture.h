@@ -1,8 +1,8 @@
 // pm_fixture.h: the fixtures of every test on the headless backend. HeadlessTest installs the
 // driver (80 x 24 unless the test says otherwise), keeps the message boxes shown, and starts
 // and stops the window system around each test; TearDown fails the test when the script ran
-// out while the program waited for input, or when a step (a check among them) was never
-// reached. PmTest, for the platform's own tests, names the anchor block and queue hab and hmq.
+// out while the program waited for input, when a step (a check among them) was never
+// reached, or when a frame painted by damage differs from the whole screen composed afresh. PmTest, for the platform's own tests, names the anchor block and queue hab and hmq.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -38,6 +38,7 @@ class HeadlessTest : public ::testing::Test {
     EXPECT_FALSE(driver_.starved()) << "the program waited for input the test never gave: "
                                     << driver_.starvedWhere();
     EXPECT_EQ(driver_.pendingSteps(), 0u) << "script steps the test never reached";
+    EXPECT_EQ(driver_.paintFault(), "") << "painting by damage left the screen wrong";
   }
   void stopWindowSystem() {
     if (queue_) WinDestroyMsgQueue(queue_);

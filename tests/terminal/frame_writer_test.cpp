@@ -190,12 +190,17 @@ TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
     const int width = 1 + random() % (kColumns - left), height = 1 + random() % (kRows - top);
     const auto role = static_cast<Role>(random() % static_cast<int>(Role::Count));
     const char32_t fill = glyphs[random() % 3 == 0 ? random() % std::size(glyphs) : 0];
-    for (int row = top; row < top + height; ++row)
+    // Every cell written is marked, as the painting layer marks it.
+    for (int row = top; row < top + height; ++row) {
       for (int column = left; column < left + width; ++column) grid.at(column, row) = Cell{fill, role, 0};
+      grid.touch(row, left, left + width);
+    }
     for (int n = random() % 6; n > 0; --n) {
-      Cell& cell = grid.at(random() % kColumns, random() % kRows);
+      const int column = random() % kColumns, row = random() % kRows;
+      Cell& cell = grid.at(column, row);
       cell.ch = glyphs[random() % std::size(glyphs)];
       cell.flags = static_cast<uint8_t>(random() % 8);
+      grid.touch(row, column, column + 1);
     }
     Caret caret;
     caret.visible = random() % 2 == 0;
@@ -226,9 +231,10 @@ TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
       EXPECT_EQ(model.cursorColumn(), caret.column) << "step " << step;
       EXPECT_EQ(model.cursorRow(), caret.row) << "step " << step;
     }
-    std::string again;
+    std::string again;  // the same cells still marked: they are compared, and all look right
     writer.frame(grid, kColumns, kRows, caret, again);
     EXPECT_EQ(again, "") << "an unchanged frame sends nothing, step " << step;
+    grid.clearChanges();
   }
   del_curterm(cur_term);
 }
@@ -243,11 +249,13 @@ TEST(FrameWriter, BoldIsABrightColourNotAResetOnASixteenColourTerminal) {
   CellGrid grid(20, 3);
   std::string first;
   writer.frame(grid, 20, 3, Caret{}, first);
+  grid.clearChanges();
   // The active border and the default button, bold in the palette, beside plain text.
   const Role roles[] = {Role::BorderActive, Role::Window, Role::ButtonDefault, Role::Static,
                         Role::MenuHighlight, Role::Menu};
   for (int column = 0; column < 20; ++column) grid.at(column, 1) = Cell{U'x', roles[column % 6], 0};
   grid.at(3, 1).flags = kAttrUnderline;
+  grid.touch(1, 0, 20);
   std::string bytes;
   writer.frame(grid, 20, 3, Caret{}, bytes);
   EXPECT_EQ(bytes.find("\033[0"), std::string::npos) << "a reset in " << testing::PrintToString(bytes);
