@@ -113,7 +113,11 @@ class TerminalBackend final : public Backend {
     if (!active_ || inputGone_) return false;
     // Keys already typed, or a signal (a resize, a close) waiting to be handled.
     pollfd fds[2] = {{terminal::signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    return poll(fds, 2, 0) > 0 && ((fds[0].revents | fds[1].revents) & POLLIN) != 0;
+    if (poll(fds, 2, 0) <= 0) return false;
+    noteSignalWake(fds[0]);
+    // More came while the last input was handled: a paste or keys typed ahead, read whole.
+    inBurst_ = (fds[1].revents & POLLIN) != 0;
+    return ((fds[0].revents | fds[1].revents) & POLLIN) != 0;
   }
 
   // The whole screen goes out again at the next present.
@@ -122,7 +126,7 @@ class TerminalBackend final : public Backend {
   bool waitEvent(InputEvent& event, int timeoutMs) override {
     const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
-      handleSignals();
+      if (signalsWaiting_) handleSignals();
       // Bytes that make no key (a lone UTF-8 lead byte) leave the terminal readable for a
       // moment and bring nothing: only its end of file or an error means it is gone.
       if (pending_.empty() && active_ && !readInput() && inputReady_ && terminalAtEnd()) {
@@ -148,6 +152,7 @@ class TerminalBackend final : public Backend {
       pollfd fds[2] = {{terminal::signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
       const int count = inputGone_ || !active_ ? 1 : 2;
       const bool woken = poll(fds, static_cast<nfds_t>(count), wait) > 0;
+      if (woken) noteSignalWake(fds[0]);
       inputReady_ = woken && count == 2 && (fds[1].revents & POLLIN) != 0;
       if (woken && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         terminalGone();
@@ -226,7 +231,14 @@ class TerminalBackend final : public Backend {
     push(event);
   }
 
+  // The signal handler wakes the wait through a pipe: the signals are looked at (and the pipe
+  // drained) only once a poll found it readable, not at every key.
+  void noteSignalWake(const pollfd& wake) {
+    if (wake.revents & POLLIN) signalsWaiting_ = true;
+  }
+
   void handleSignals() {
+    signalsWaiting_ = false;
     PendingSignals signals = terminal::takePendingSignals();
     if (signals.suspend && active_) {
       terminal::setCursesModeActive(false);
@@ -292,9 +304,23 @@ class TerminalBackend final : public Backend {
            (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
   }
 
-  // Reads one key, mouse report or resize from curses, without waiting (beyond the escape
-  // delay); pushes what it read. False when nothing was there.
+  // Reads what is waiting, without waiting (beyond the escape delay): one key, mouse report or
+  // resize, or in a burst everything up to kBurstEvents; pushes what it read. False when
+  // nothing was there. A burst is read whole so that the window system learns that more input
+  // waits without asking the terminal after every key.
   bool readInput() {
+    constexpr size_t kBurstEvents = 256;
+    if (!readOne()) {
+      inBurst_ = false;
+      return false;
+    }
+    while (inBurst_ && pending_.size() < kBurstEvents) {
+      if (!readOne()) inBurst_ = false;
+    }
+    return true;
+  }
+
+  bool readOne() {
     if (inputGone_) return false;
     wint_t ch = 0;
     const int kind = wget_wch(stdscr, &ch);
@@ -413,6 +439,8 @@ class TerminalBackend final : public Backend {
   bool active_ = false;  // in curses mode
   bool inputGone_ = false;
   bool inputReady_ = false;  // the last wait ended because the terminal had input
+  bool signalsWaiting_ = true;  // the signal pipe was readable (or not yet looked at)
+  bool inBurst_ = false;        // more input was waiting the last time it was asked
   bool closeSent_ = false;
   int columns_;  // the terminal's size
   int rows_;
