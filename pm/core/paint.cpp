@@ -30,7 +30,7 @@ CellRect clipOf(Window* w) {
 
 bool isEmpty(const CellRect& r) { return r.width <= 0 || r.height <= 0; }
 
-// The damage being composed: a span of columns per row (c.damage), and its bounding box.
+// Whether a cell is part of the damage being composed (one span of columns per row).
 bool damagedCell(int column, int row) {
   const std::vector<pm::RowChange>& rows = state().composingDamage;
   if (row < 0 || row >= static_cast<int>(rows.size())) return false;
@@ -109,7 +109,8 @@ class CellPainter final : public pm::Painter {
     pm::CellGrid& grid = state().grid;
     for (int r = rect_.row + row; r < rect_.row + row + h; ++r)
       for (int c = rect_.column + column; c < rect_.column + column + w; ++c)
-        if (clip_.contains(c, r) && grid.contains(c, r)) grid.at(c, r).flags |= pm::kAttrDim;
+        if (clip_.contains(c, r) && grid.contains(c, r) && damagedCell(c, r))
+          grid.at(c, r).flags |= pm::kAttrDim;
   }
   void setCaret(int column, int row) override {
     const int c = rect_.column + column, r = rect_.row + row;

@@ -209,7 +209,7 @@ TEST_F(ActionBar, SystemMenuOpensOnItsFirstEnabledItemAndSkipsDisabledOnes) {
   EXPECT_TRUE(commands(WM_SYSCOMMAND).empty()) << describe(received());
 }
 
-// A pull-down's shadow keeps the characters under it and dims them.
+// A pull-down's shadow keeps the characters under it and dims them, and goes with it.
 TEST_F(ActionBar, ShadowKeepsWhatLiesUnderItDimmed) {
   createMain();
   pm::CellGrid before;
@@ -231,7 +231,18 @@ TEST_F(ActionBar, ShadowKeepsWhatLiesUnderItDimmed) {
         EXPECT_GT(dimmed, 4) << "no shadow" << screenDump();
         EXPECT_GT(dimmedCharacters, 0) << "nothing but blanks lies under the shadow: a weak test" << screenDump();
       })
-      .key(VK_ESC)
+      .key(VK_ESC)  // the pull-down closes: what its shadow dimmed is painted again, undimmed
+      .then([&] {
+        const pm::CellGrid& after = driver().grid();
+        int leftOver = 0;
+        for (int r = 0; r < after.rows(); ++r)
+          for (int c = 0; c < after.columns(); ++c)
+            if (after.at(c, r).ch != before.at(c, r).ch ||
+                after.at(c, r).flags != before.at(c, r).flags)
+              ++leftOver;
+        EXPECT_EQ(leftOver, 0) << "cells left over from the pull-down or its shadow"
+                               << screenDump();
+      })
       .key(VK_ESC);
   quitAfterScript();
   runMessageLoop();
