@@ -172,7 +172,8 @@ void paintWindow(HWND hwnd, const CellRect& damageBounds) {
 void addDamage(std::vector<pm::RowChange>& damage, const CellRect& cells) {
   const CellRect r = intersect(cells, CellRect{0, 0, desktopColumns(), desktopRows()});
   if (isEmpty(r)) return;
-  if (damage.size() < static_cast<size_t>(desktopRows())) damage.resize(static_cast<size_t>(desktopRows()));
+  if (damage.size() < static_cast<size_t>(desktopRows()))
+    damage.resize(static_cast<size_t>(desktopRows()));
   for (int row = r.row; row < r.row + r.height; ++row) {
     pm::RowChange& span = damage[static_cast<size_t>(row)];
     if (!span.any()) {
@@ -200,7 +201,8 @@ void composeDamage() {
     bottom = r + 1;
     left = std::min(left, span.first);
     right = std::max(right, span.end);
-    for (int col = span.first; col < span.end; ++col) c.grid.at(col, r) = pm::Cell{U' ', Role::Desktop, 0};
+    for (int col = span.first; col < span.end; ++col)
+      c.grid.at(col, r) = pm::Cell{U' ', Role::Desktop, 0};
     c.grid.touch(r, span.first, span.end);
   }
   if (top >= 0) {
@@ -340,8 +342,12 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL) {
     return TRUE;
   }
   const CellRect cells = windowCells(hwnd);
-  const auto column = [](LONG x) { return static_cast<int>(pm::detail::floorDiv(x, pm::kCellWidth)); };
-  const auto rowsUp = [](LONG y) { return static_cast<int>(pm::detail::floorDiv(y, pm::kCellHeight)); };
+  const auto column = [](LONG x) {
+    return static_cast<int>(pm::detail::floorDiv(x, pm::kCellWidth));
+  };
+  const auto rowsUp = [](LONG y) {
+    return static_cast<int>(pm::detail::floorDiv(y, pm::kCellHeight));
+  };
   const int left = column(prcl->xLeft), right = column(prcl->xRight + pm::kCellWidth - 1);
   const int bottom = rowsUp(prcl->yBottom), top = rowsUp(prcl->yTop + pm::kCellHeight - 1);
   Core& c = state();

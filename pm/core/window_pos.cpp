@@ -157,7 +157,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   const LONG oldCx = w->cx, oldCy = w->cy, oldX = w->x, oldY = w->y;
   // A window moved, sized, restacked, minimized or restored damages where it was and where
   // it is now.
-  constexpr ULONG kReshapes = SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
+  constexpr ULONG kReshapes =
+      SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
   if (f & kReshapes) damageWindow(hwnd);
   if (f & SWP_SIZE) {
     w->cx = std::max<LONG>(0, swp.cx);

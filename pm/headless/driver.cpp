@@ -54,16 +54,19 @@ struct Driver::Impl final : Backend {
         std::string want, got;
         appendUtf8(want, fresh.at(c, r).ch);
         appendUtf8(got, screen.at(c, r).ch);
-        paintFault = "after step " + std::to_string(stepsRun) + " the cell at column " + std::to_string(c) +
-                     ", row " + std::to_string(r) + " shows \"" + got + "\" (role " +
-                     std::to_string(static_cast<int>(screen.at(c, r).role)) + ") but the window there paints \"" +
-                     want + "\" (role " + std::to_string(static_cast<int>(fresh.at(c, r).role)) +
+        paintFault = "after step " + std::to_string(stepsRun) + " the cell at column " +
+                     std::to_string(c) + ", row " + std::to_string(r) + " shows \"" + got +
+                     "\" (role " + std::to_string(static_cast<int>(screen.at(c, r).role)) +
+                     ") but the window there paints \"" + want + "\" (role " +
+                     std::to_string(static_cast<int>(fresh.at(c, r).role)) +
                      "): a change was not repainted; the screen was:\n" + screenText();
         return;
       }
     if (freshCaret.visible != caret_.visible ||
-        (freshCaret.visible && (freshCaret.column != caret_.column || freshCaret.row != caret_.row)))
-      paintFault = "after step " + std::to_string(stepsRun) + " the caret is not where the focus window puts it";
+        (freshCaret.visible &&
+         (freshCaret.column != caret_.column || freshCaret.row != caret_.row)))
+      paintFault = "after step " + std::to_string(stepsRun) +
+                   " the caret is not where the focus window puts it";
   }
 
   int columns() const override { return columns_; }
@@ -71,7 +74,8 @@ struct Driver::Impl final : Backend {
   void present(const CellGrid& grid, const Caret& caret) override {
     ++frames;
     lastFrameCells = 0;
-    for (int r = 0; r < grid.rows(); ++r) lastFrameCells += grid.changed(r).end - grid.changed(r).first;
+    for (int r = 0; r < grid.rows(); ++r)
+      lastFrameCells += grid.changed(r).end - grid.changed(r).first;
     if (screen.columns() != grid.columns() || screen.rows() != grid.rows() || forgotten) {
       screen = grid;
     } else {
@@ -186,7 +190,8 @@ Driver& Driver::type(std::string_view utf8) {
 Driver& Driver::paste(std::string_view utf8) {
   std::vector<InputEvent> list;
   for (char32_t ch : decodeUtf8(utf8))
-    list.push_back(Impl::keyEvent(ch == '\n' ? VK_NEWLINE : 0, ch == '\n' ? U'\r' : ch, false, false, false));
+    list.push_back(
+        Impl::keyEvent(ch == '\n' ? VK_NEWLINE : 0, ch == '\n' ? U'\r' : ch, false, false, false));
   impl_->addEvents(std::move(list));
   return *this;
 }

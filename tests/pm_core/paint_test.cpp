@@ -148,8 +148,8 @@ class Damage : public Paint {
     ASSERT_TRUE(WinRegisterClass(hab, "Label", labelProc, 0, 0));
   }
   HWND label(int column, int rowFromBottom, int columns) {
-    return WinCreateWindow(HWND_DESKTOP, "Label", "", WS_VISIBLE, column * 8, rowFromBottom * 16, columns * 8, 16,
-                           NULLHANDLE, HWND_TOP, 9, nullptr, nullptr);
+    return WinCreateWindow(HWND_DESKTOP, "Label", "", WS_VISIBLE, column * 8, rowFromBottom * 16,
+                           columns * 8, 16, NULLHANDLE, HWND_TOP, 9, nullptr, nullptr);
   }
 };
 
@@ -160,7 +160,8 @@ TEST_F(Damage, AChangeNotInvalidatedIsCaughtAndWinInvalidateRectRepaintsIt) {
   shownLabel = "second";  // the program's state changes, nobody says so
   WinSetWindowPos(make(HWND_DESKTOP, "elsewhere", 40, 0, 5, 1), 0, 0, 0, 0, 0, SWP_HIDE);
   show();
-  EXPECT_TRUE(driver().find("first")) << "nothing damaged the label, so it was not painted again" << screenDump();
+  EXPECT_TRUE(driver().find("first"))
+      << "nothing damaged the label, so it was not painted again" << screenDump();
   EXPECT_NE(driver().paintFault().find("was not repainted"), std::string::npos)
       << "the paint check must see the stale label: " << driver().paintFault();
   driver().forgetPaintFault();
@@ -202,10 +203,11 @@ TEST_F(Damage, WhatAWindowUncoversIsPaintedAgain) {
       {"destroyed", [](HWND front, HWND) { WinDestroyWindow(front); }},
       {"moved away", [](HWND front, HWND) { WinSetWindowPos(front, 0, 400, 0, 0, 0, SWP_MOVE); }},
       {"made smaller", [](HWND front, HWND) { WinSetWindowPos(front, 0, 0, 0, 8, 16, SWP_SIZE); }},
-      {"put behind", [](HWND front, HWND back) { WinSetWindowPos(front, back, 0, 0, 0, 0, SWP_ZORDER); }},
+      {"put behind",
+       [](HWND front, HWND back) { WinSetWindowPos(front, back, 0, 0, 0, 0, SWP_ZORDER); }},
   };
   for (const Uncover& c : cases) {
-    const HWND back = make(HWND_DESKTOP, "back", 0, 20, 10, 4);  // rows 0-3
+    const HWND back = make(HWND_DESKTOP, "back", 0, 20, 10, 4);   // rows 0-3
     const HWND front = make(HWND_DESKTOP, "FRONT", 2, 21, 6, 2);  // rows 1-2, columns 2-7
     show();
     ASSERT_EQ(driver().row(1).substr(0, 10), "bbFRONTFbb") << c.what << screenDump();
@@ -267,7 +269,8 @@ TEST_F(Damage, WinUpdateWindowPaintsNow) {
 
 // A keystroke repaints what it changed, however large the screen: the same cells are sent on
 // 80 x 24 and on 300 x 100.
-class KeystrokeCost : public pm::testing::PmTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class KeystrokeCost : public pm::testing::PmTest,
+                      public ::testing::WithParamInterface<std::pair<int, int>> {
  protected:
   KeystrokeCost() : PmTest(GetParam().first, GetParam().second) {}
 };
@@ -276,10 +279,10 @@ TEST_P(KeystrokeCost, ATypedCharacterSendsOnlyItsEntryField) {
   ASSERT_TRUE(WinRegisterClass(hab, "Painter", painterProc, 0, 0));
   RECTL desk;
   WinQueryWindowRect(HWND_DESKTOP, &desk);
-  const HWND back = WinCreateWindow(HWND_DESKTOP, "Painter", ".", WS_VISIBLE, 0, 0, desk.xRight, desk.yTop,
-                                    NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-  const HWND field = WinCreateWindow(back, WC_ENTRYFIELD, "", WS_VISIBLE, 80, 160, 160, 16, back, HWND_TOP, 2,
-                                     nullptr, nullptr);
+  const HWND back = WinCreateWindow(HWND_DESKTOP, "Painter", ".", WS_VISIBLE, 0, 0, desk.xRight,
+                                    desk.yTop, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  const HWND field = WinCreateWindow(back, WC_ENTRYFIELD, "", WS_VISIBLE, 80, 160, 160, 16, back,
+                                     HWND_TOP, 2, nullptr, nullptr);
   ASSERT_NE(field, NULLHANDLE);
   WinSetFocus(HWND_DESKTOP, field);
   driver().type("x").then([this] {

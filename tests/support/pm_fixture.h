@@ -2,7 +2,8 @@
 // driver (80 x 24 unless the test says otherwise), keeps the message boxes shown, and starts
 // and stops the window system around each test; TearDown fails the test when the script ran
 // out while the program waited for input, when a step (a check among them) was never
-// reached, or when a frame painted by damage differs from the whole screen composed afresh. PmTest, for the platform's own tests, names the anchor block and queue hab and hmq.
+// reached, or when a frame painted by damage differs from the whole screen composed afresh. PmTest,
+// for the platform's own tests, names the anchor block and queue hab and hmq.
 #pragma once
 
 #include <gtest/gtest.h>
