@@ -114,10 +114,16 @@ class TerminalBackend final : public Backend {
     // Keys already typed, or a signal (a resize, a close) waiting to be handled.
     pollfd fds[2] = {{terminal::signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     if (poll(fds, 2, 0) <= 0) return false;
+    // What is waiting is read now, so that the answer is an event and not just bytes or a
+    // signal: a resize to the same size, or bytes that make no key, must not keep the frame
+    // from being drawn before the wait.
     noteSignalWake(fds[0]);
-    // More came while the last input was handled: a paste or keys typed ahead, read whole.
-    inBurst_ = (fds[1].revents & POLLIN) != 0;
-    return ((fds[0].revents | fds[1].revents) & POLLIN) != 0;
+    if (signalsWaiting_) handleSignals();
+    if (fds[1].revents & POLLIN) {
+      inBurst_ = true;  // more came while the last input was handled: a paste, keys typed ahead
+      readInput();
+    }
+    return !pending_.empty();
   }
 
   // The whole screen goes out again at the next present.
