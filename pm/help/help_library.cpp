@@ -16,20 +16,17 @@
 // panel not ended, a malformed link or one to a panel the library lacks, no panel at all.
 #include "pm/help/help_library.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-
-#include <sys/stat.h>
 
 namespace pm::help {
-
-const HelpPanel* HelpLibrary::find(uint16_t id) const {
-  for (const HelpPanel& panel : panels_)
-    if (panel.id == id) return &panel;
-  return nullptr;
-}
 
 namespace {
 
@@ -62,10 +59,12 @@ size_t plainPrefix(std::string_view text) {
   return done;
 }
 
+// One pass over the bytes. Without panels to fill it only checks them, which needs no more than
+// the panel numbers and the links; with them it also builds the panels. Both passes take every
+// decision the same way, so bytes that one accepts the other accepts.
 class Parser {
  public:
-  Parser(HelpLibrary& library, std::vector<HelpPanel>& panels)
-      : library_(library), panels_(panels) {}
+  explicit Parser(std::vector<HelpPanel>* panels) : panels_(panels) {}
   bool run(std::string_view bytes);
   const std::string& error() const { return error_; }
 
@@ -79,13 +78,21 @@ class Parser {
   bool openPanel(const std::string& line);
   bool closePanel();
   bool textLine(const std::string& line);
-  bool parseSpans(std::string_view text, std::vector<HelpSpan>& spans);
-  static void appendPlain(std::vector<HelpSpan>& spans, std::string_view text);
+  bool parseSpans(std::string_view text, std::vector<HelpSpan>* spans);
+  static void appendPlain(std::vector<HelpSpan>* spans, std::string_view text);
+  bool known(uint16_t id) const;
+  // The spans of the open panel's last block, or nullptr when only checking.
+  std::vector<HelpSpan>* lastSpans() { return panels_ ? &panels_->back().blocks.back().spans : nullptr; }
+  void addBlock(bool verbatim, bool gap) {
+    ++openBlocks_;
+    if (panels_) panels_->back().blocks.push_back(HelpBlock{verbatim, gap, {}});
+  }
 
-  HelpLibrary& library_;
-  std::vector<HelpPanel>& panels_;
+  std::vector<HelpPanel>* panels_;  // nullptr: check only
+  std::vector<uint16_t> ids_;       // the panels seen so far
   std::vector<LinkUse> links_;
-  HelpPanel* open_ = nullptr;
+  uint16_t open_ = 0;  // the open panel, 0 for none
+  size_t openBlocks_ = 0;
   bool inParagraph_ = false;
   bool blankSeen_ = false;  // an empty line since the last block of the open panel
   size_t line_ = 0;
@@ -131,7 +138,7 @@ bool Parser::header(const std::string& line) {
 
 // ":panel N Title"
 bool Parser::openPanel(const std::string& line) {
-  if (open_) return fail("panel " + std::to_string(open_->id) + " is not ended (':end' missing)");
+  if (open_) return fail("panel " + std::to_string(open_) + " is not ended (':end' missing)");
   std::string_view rest = std::string_view(line).substr(6);  // after ":panel"
   if (rest.empty() || rest[0] != ' ') return fail("':panel' needs a number and a title");
   rest.remove_prefix(1);
@@ -143,15 +150,17 @@ bool Parser::openPanel(const std::string& line) {
   if (number.size() > 5 || number[0] == '0' || std::stoul(std::string(number)) > 65535)
     return fail("panel number " + std::string(number) + " is out of range (1 to 65535)");
   auto id = static_cast<uint16_t>(std::stoul(std::string(number)));
-  if (library_.find(id)) return fail("duplicate panel " + std::to_string(id));
+  if (known(id)) return fail("duplicate panel " + std::to_string(id));
   std::string_view title = rest.substr(digits);
   while (!title.empty() && title.front() == ' ') title.remove_prefix(1);
   if (title.empty()) return fail("panel " + std::to_string(id) + " has no title");
   if (title.size() > kMaxTitleBytes)
     return fail("title longer than " + std::to_string(kMaxTitleBytes) + " bytes");
   if (title.find("[[") != std::string_view::npos) return fail("a title cannot hold a link");
-  panels_.push_back(HelpPanel{id, std::string(title), {}});
-  open_ = &panels_.back();
+  ids_.push_back(id);
+  if (panels_) panels_->push_back(HelpPanel{id, std::string(title), {}});
+  open_ = id;
+  openBlocks_ = 0;
   inParagraph_ = false;
   blankSeen_ = false;
   return true;
@@ -159,21 +168,27 @@ bool Parser::openPanel(const std::string& line) {
 
 bool Parser::closePanel() {
   if (!open_) return fail("':end' without ':panel'");
-  if (open_->blocks.empty()) return fail("panel " + std::to_string(open_->id) + " has no text");
-  open_ = nullptr;
+  if (openBlocks_ == 0) return fail("panel " + std::to_string(open_) + " has no text");
+  open_ = 0;
   return true;
 }
 
-void Parser::appendPlain(std::vector<HelpSpan>& spans, std::string_view text) {
-  if (text.empty()) return;
-  if (!spans.empty() && spans.back().link == 0)
-    spans.back().text += text;
+bool Parser::known(uint16_t id) const {
+  for (uint16_t seen : ids_)
+    if (seen == id) return true;
+  return false;
+}
+
+void Parser::appendPlain(std::vector<HelpSpan>* spans, std::string_view text) {
+  if (spans == nullptr || text.empty()) return;
+  if (!spans->empty() && spans->back().link == 0)
+    spans->back().text += text;
   else
-    spans.push_back(HelpSpan{std::string(text), 0});
+    spans->push_back(HelpSpan{std::string(text), 0});
 }
 
 // Splits one line into plain runs and [[N|text]] links.
-bool Parser::parseSpans(std::string_view text, std::vector<HelpSpan>& spans) {
+bool Parser::parseSpans(std::string_view text, std::vector<HelpSpan>* spans) {
   while (!text.empty()) {
     size_t open = text.find("[[");
     size_t stray = text.find("]]");
@@ -198,7 +213,7 @@ bool Parser::parseSpans(std::string_view text, std::vector<HelpSpan>& spans) {
     if (label.find_first_of("[|") != std::string_view::npos)
       return fail("'[' or '|' inside the text of a link");
     auto id = static_cast<uint16_t>(std::stoul(std::string(number)));
-    spans.push_back(HelpSpan{std::string(label), id});
+    if (spans) spans->push_back(HelpSpan{std::string(label), id});
     links_.push_back(LinkUse{id, line_});
     text.remove_prefix(close + 2);
   }
@@ -211,20 +226,20 @@ bool Parser::textLine(const std::string& line) {
     blankSeen_ = true;
     return true;
   }
-  const bool gap = blankSeen_ && !open_->blocks.empty();
+  const bool gap = blankSeen_ && openBlocks_ > 0;
   blankSeen_ = false;
   if (line[0] == ' ') {  // verbatim: a block of its own
-    open_->blocks.push_back(HelpBlock{true, gap, {}});
+    addBlock(true, gap);
     inParagraph_ = false;
-    return parseSpans(line, open_->blocks.back().spans);
+    return parseSpans(line, lastSpans());
   }
   if (!inParagraph_) {
-    open_->blocks.push_back(HelpBlock{false, gap, {}});
+    addBlock(false, gap);
     inParagraph_ = true;
   } else {
-    appendPlain(open_->blocks.back().spans, " ");
+    appendPlain(lastSpans(), " ");
   }
-  return parseSpans(line, open_->blocks.back().spans);
+  return parseSpans(line, lastSpans());
 }
 
 bool Parser::run(std::string_view bytes) {
@@ -258,10 +273,10 @@ bool Parser::run(std::string_view bytes) {
     line_ = 1;
     return fail("empty file, not a help library");
   }
-  if (open_) return fail("panel " + std::to_string(open_->id) + " is not ended (':end' missing)");
-  if (panels_.empty()) return fail("the library has no panels");
+  if (open_) return fail("panel " + std::to_string(open_) + " is not ended (':end' missing)");
+  if (ids_.empty()) return fail("the library has no panels");
   for (const LinkUse& use : links_) {
-    if (!library_.find(use.panel)) {
+    if (!known(use.panel)) {
       line_ = use.line;
       return fail("link to panel " + std::to_string(use.panel) + ", which the library lacks");
     }
@@ -271,45 +286,80 @@ bool Parser::run(std::string_view bytes) {
 
 }  // namespace
 
-bool parseHelpLibrary(std::string_view bytes, HelpLibrary& library, std::string& error) {
-  library.panels_.clear();
-  Parser parser(library, library.panels_);
-  if (parser.run(bytes)) {
-    error.clear();
-    return true;
+// Checked bytes are kept, and their panels built the first time anyone looks: a program that
+// never shows help pays for one pass over the library that allocates almost nothing.
+bool HelpLibrary::keepChecked(std::string bytes, std::string& error) {
+  panels_.clear();
+  source_.clear();
+  Parser parser(nullptr);
+  if (!parser.run(bytes)) {
+    error = parser.error();
+    return false;
   }
-  library.panels_.clear();
-  error = parser.error();
-  return false;
+  error.clear();
+  source_ = std::move(bytes);
+  return true;
+}
+
+const std::vector<HelpPanel>& HelpLibrary::panels() const {
+  if (!source_.empty()) {
+    const std::string source = std::move(source_);
+    source_.clear();
+    Parser(&panels_).run(source);  // checked once already: it builds what it accepted then
+  }
+  return panels_;
+}
+
+const HelpPanel* HelpLibrary::find(uint16_t id) const {
+  for (const HelpPanel& panel : panels())
+    if (panel.id == id) return &panel;
+  return nullptr;
+}
+
+bool parseHelpLibrary(std::string_view bytes, HelpLibrary& library, std::string& error) {
+  return library.keepChecked(std::string(bytes), error);
 }
 
 LoadResult loadHelpLibrary(const std::string& path, HelpLibrary& library, std::string& error) {
+  // Only a regular file is opened (a device or FIFO of that name never is); it is read whole at
+  // the size the folder gives, plus a byte to notice one that grew meanwhile.
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     error = path + ": no such file";
     return LoadResult::Unreadable;
   }
-  // stdio rather than a file stream: a stream's locale set-up costs the start-up time and
-  // memory of a program that otherwise needs none of it.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!in) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
     error = path + ": cannot be opened";
     return LoadResult::Unreadable;
   }
-  std::string bytes;
-  char chunk[8192];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0 && bytes.size() <= kMaxLibraryBytes)
-    bytes.append(chunk, got);
-  if (std::ferror(in.get())) {
+  std::string bytes(std::min(static_cast<size_t>(info.st_size), kMaxLibraryBytes) + 1, '\0');
+  size_t got = 0;
+  bool failed = false;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got > kMaxLibraryBytes) break;
+      bytes.resize(std::min(got * 2, kMaxLibraryBytes + 1));
+    }
+    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = n < 0;
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (failed) {
     error = path + ": cannot be read";
     return LoadResult::Unreadable;
   }
-  if (bytes.size() > kMaxLibraryBytes) {
+  if (got > kMaxLibraryBytes) {
     error = path + ": larger than " + std::to_string(kMaxLibraryBytes) + " bytes";
     return LoadResult::Unreadable;
   }
-  if (!parseHelpLibrary(bytes, library, error)) {
+  bytes.resize(got);
+  if (!library.keepChecked(std::move(bytes), error)) {
     error = path + ": " + error;
     return LoadResult::Malformed;
   }

@@ -29,14 +29,21 @@ struct HelpPanel {
   std::vector<HelpBlock> blocks;
 };
 
+enum class LoadResult { Ok, Unreadable, Malformed };
+
+// A library holds the bytes it was read from until its panels are first asked for (a help
+// library is checked whole when it is read, and most runs never show help), then the panels.
 class HelpLibrary {
  public:
   const HelpPanel* find(uint16_t id) const;
-  const std::vector<HelpPanel>& panels() const { return panels_; }
+  const std::vector<HelpPanel>& panels() const;
 
  private:
   friend bool parseHelpLibrary(std::string_view, HelpLibrary&, std::string&);
-  std::vector<HelpPanel> panels_;  // in the order of the file
+  friend LoadResult loadHelpLibrary(const std::string&, HelpLibrary&, std::string&);
+  bool keepChecked(std::string bytes, std::string& error);
+  mutable std::string source_;             // checked, not yet built into panels_
+  mutable std::vector<HelpPanel> panels_;  // in the order of the file
 };
 
 // Largest library read, and the limits of a line and a title (in bytes).
@@ -47,8 +54,6 @@ inline constexpr size_t kMaxTitleBytes = 60;
 // Parses a whole library. On failure returns false, leaves library empty and puts the reason
 // in error, prefixed by the line it was found on ("line 12: duplicate panel 201").
 bool parseHelpLibrary(std::string_view bytes, HelpLibrary& library, std::string& error);
-
-enum class LoadResult { Ok, Unreadable, Malformed };
 
 // Reads and parses the file at path. Unreadable: it does not exist, is no regular file, is
 // larger than kMaxLibraryBytes or cannot be read; Malformed: parseHelpLibrary refused it.
