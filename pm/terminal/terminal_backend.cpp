@@ -533,20 +533,28 @@ std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-  terminal::TerminalInfo info;
-  if (!terminal::probeTerminal(term, info, why)) return nullptr;
-
-  // Before curses starts, so that it installs no handlers of its own.
-  if (!terminal::installSignalHandlers(STDOUT_FILENO, info.emergencyReset, why)) return nullptr;
+  // Before curses starts, so that it installs no handlers of its own. The bytes that give the
+  // screen back come from the description curses reads: nothing needs giving back before the
+  // backend enters curses mode.
+  if (!terminal::installSignalHandlers(STDOUT_FILENO, std::string(), why)) return nullptr;
   int columns = 0;
   int rows = 0;
   terminalSize(columns, rows);
+  // The terminal's description is read once, by newterm; only when curses cannot start is it
+  // looked up again, for the reason.
   SCREEN* screen = newCursesScreen(term, rows);
-  if (screen == nullptr) {
+  terminal::TerminalInfo info;
+  if (screen == nullptr || !terminal::describeTerminal(term, info, why)) {
+    if (screen == nullptr) {
+      why = terminal::whyTerminalUnusable(term);
+    } else {
+      reset_shell_mode();  // newterm has set the modes curses starts in
+      delscreen(screen);
+    }
     terminal::removeSignalHandlers();
-    why = "curses cannot start on the terminal \"" + terminal::printableText(term, false, 60) + "\"";
     return nullptr;
   }
+  terminal::setResetSequence(info.emergencyReset);
   if (columns <= 0 || rows <= 0) {  // no size from the terminal or the environment
     const terminal::TerminalSize drawn =
         terminal::cappedSize(tigetnum("cols") > 0 ? tigetnum("cols") : 80,

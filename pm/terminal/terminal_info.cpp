@@ -1,5 +1,6 @@
-// terminal_info.cpp: the terminfo checks made before curses starts (newterm gives no reason
-// when it fails) and the title and reset sequences taken from the terminal's description.
+// terminal_info.cpp: the checks of the terminal's description that curses has read, the title
+// and reset sequences taken from it, and the reason when curses cannot start (newterm gives
+// none).
 #include "pm/terminal/terminal_info.h"
 
 #include <unistd.h>
@@ -47,24 +48,10 @@ std::string capabilityBytes(const char* name) {
   return bytes;
 }
 
-bool probeTerminal(const char* term, TerminalInfo& info, std::string& why) {
-  const std::string name = printableText(term, false, 60);
-  int status = 0;
-  if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-    if (status == -1) {
-      why = "the terminfo database cannot be found";
-    } else if (status == 1) {
-      why = "the terminal \"" + name + "\" (TERM) is a hardcopy terminal";
-    } else {
-      why = "the terminal \"" + name + "\" (TERM) is not known to terminfo";
-    }
-    if (cur_term != nullptr) del_curterm(cur_term);
-    return false;
-  }
+bool describeTerminal(const char* term, TerminalInfo& info, std::string& why) {
   // Without cursor addressing (a "dumb" terminal) no window can be drawn in place.
   if (!present(tigetstr("cup")) || tigetflag("hc") > 0) {
-    why = "the terminal \"" + name + "\" (TERM) cannot move the cursor";
-    del_curterm(cur_term);
+    why = "the terminal \"" + printableText(term, false, 60) + "\" (TERM) cannot move the cursor";
     return false;
   }
   if (tigetflag("hs") > 0 && present(tigetstr("tsl")) && present(tigetstr("fsl"))) {
@@ -79,8 +66,28 @@ bool probeTerminal(const char* term, TerminalInfo& info, std::string& why) {
   if (present(tigetstr("kmous"))) info.emergencyReset += "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
   info.emergencyReset += capabilityBytes("rmcup");
   if (info.titleStack) info.emergencyReset += kTitleRestore;
-  del_curterm(cur_term);  // newterm sets the terminal up again for itself
   return true;
+}
+
+std::string whyTerminalUnusable(const char* term) {
+  const std::string name = printableText(term, false, 60);
+  int status = 0;
+  std::string why;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+    if (status == -1) {
+      why = "the terminfo database cannot be found";
+    } else if (status == 1) {
+      why = "the terminal \"" + name + "\" (TERM) is a hardcopy terminal";
+    } else {
+      why = "the terminal \"" + name + "\" (TERM) is not known to terminfo";
+    }
+  } else {
+    TerminalInfo info;
+    if (describeTerminal(term, info, why))
+      why = "curses cannot start on the terminal \"" + name + "\"";
+  }
+  if (cur_term != nullptr) del_curterm(cur_term);
+  return why;
 }
 
 }  // namespace pm::terminal

@@ -1,5 +1,5 @@
-// terminal_info.h: what terminfo says about the terminal, read before curses starts: whether it
-// can be used at all, how to set its title, and the bytes that give its screen back at once.
+// terminal_info.h: what terminfo says about the terminal: whether it can be used at all, how to
+// set its title, and the bytes that give its screen back at once.
 #pragma once
 
 #include <string>
@@ -17,8 +17,12 @@ struct TerminalInfo {
   std::string emergencyReset;
 };
 
-// Looks term up; false with a one-line reason when it is unknown or cannot address the cursor.
-bool probeTerminal(const char* term, TerminalInfo& info, std::string& why);
+// Reads the current terminal's description (the one curses started on): false with a one-line
+// reason when it cannot address the cursor.
+bool describeTerminal(const char* term, TerminalInfo& info, std::string& why);
+
+// Why curses could not start on term, in one line: it looks term up in terminfo itself.
+std::string whyTerminalUnusable(const char* term);
 
 // A string capability of the current terminal as raw bytes, delays ("$<5>") dropped, for
 // writing directly; empty when the terminal has none.

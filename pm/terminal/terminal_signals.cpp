@@ -163,8 +163,7 @@ bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::str
   }
   g_ttyFd = ttyFd;
   g_haveOriginalModes = tcgetattr(ttyFd, &g_originalModes) == 0;
-  g_resetLength = resetSequence.size() < sizeof g_reset ? resetSequence.size() : 0;
-  std::memcpy(g_reset, resetSequence.data(), g_resetLength);
+  setResetSequence(resetSequence);
   g_closeSeen = g_closeCount;
   g_suspendSeen = g_suspendCount;
   g_resumeSeen = g_resumeCount;
@@ -180,6 +179,13 @@ bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::str
   install(SIGCONT, &onOtherSignal, SA_RESTART, false);
   install(SIGWINCH, &onOtherSignal, SA_RESTART, false);
   return true;
+}
+
+// Set only while the emergency restore is disarmed (before curses mode), so no handler reads it
+// half written.
+void setResetSequence(const std::string& resetSequence) {
+  g_resetLength = resetSequence.size() < sizeof g_reset ? resetSequence.size() : 0;
+  std::memcpy(g_reset, resetSequence.data(), g_resetLength);
 }
 
 void removeSignalHandlers() {

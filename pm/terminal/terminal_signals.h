@@ -22,6 +22,8 @@ struct PendingSignals {
 // SIGPIPE are ignored while the handlers are in place. False with why when the self-pipe
 // cannot be made.
 bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::string& why);
+// The reset written in an emergency from now on, as for installSignalHandlers.
+void setResetSequence(const std::string& resetSequence);
 // Puts back the handlers found at start and closes the pipe.
 void removeSignalHandlers();
 // Arms or disarms the emergency restore: armed only while the terminal is in curses mode.
