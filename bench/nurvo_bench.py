@@ -53,6 +53,7 @@ ABOUT_MARKER = "Version 1.0"
 WAGE_MARKER = "Wage Entry"
 SUMMARY_MARKER = "Withholding"
 MENU_MARKER = "Personal"
+PERSONAL_MARKER = "Personal Entry"
 INPUTBOX_TEXT = "Hourly rate:"
 
 
@@ -183,7 +184,8 @@ def nurvo_menu(nurvo, folder):
         run.key("\r")
         run.key(ALT + "e", MENU_MARKER)
         writes, count = run.burst(DOWN * DOWNS)
-        run.key("\x1b")
+        # An odd number of Downs in two items wraps round to the second: Enter opens it.
+        run.key("\r", PERSONAL_MARKER)
         run.key("\x1b")
         run.exit_on(ALT + "x")
     return {"menu_writes": writes, "menu_bytes": count}
