@@ -511,6 +511,13 @@ void shutdownAtExit() {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// newterm keeps the screen it prepared when it fails (an unknown TERM); the program then ends at
+// once, so that block is no leak worth a report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
   if (g_live != nullptr) {
     why = "the terminal is already in use";
