@@ -68,6 +68,12 @@ def exit_program(term):
     term.expect_terminal_restored()
 
 
+def close_by_escape(term, window):
+    """Esc closes the window with this title text; the main window is seen again."""
+    term.keys("Escape")
+    term.wait_for(TITLE, absent=window, what=f"the main window after Esc closed {window}")
+
+
 def enter_wages(term, rate, hours):
     choose(term, "M-e", "Wages...", "w")
     term.wait_for(("Wage Entry", "Rate", "Hours"))
@@ -92,8 +98,7 @@ def case_wage_entry_opens(term, workdir, nurvo):
     choose(term, "M-e", "Wages...", "w")
     term.wait_for(("Wage Entry", "Rate", "Hours", "25.00", "80.00"),
                   what="Wage Entry with its labels and the start values 25.00 and 80.00")
-    term.keys("Escape")
-    term.wait_for(TITLE, absent="Wage Entry")
+    close_by_escape(term, "Wage Entry")
     exit_program(term)
 
 
@@ -105,8 +110,7 @@ def case_summary_of_entry(term, workdir, nurvo):
     term.wait_for(("Employer Balance", "1200.00", " 30 ", " 40 "),
                   what="the summary's billing 1200.00 of 30 an hour for 40 hours, the texts "
                        "' 30 ' and ' 40 ' as typed")
-    term.keys("Escape")
-    term.wait_for(TITLE, absent="Earnings Summary")
+    close_by_escape(term, "Earnings Summary")
     exit_program(term)
 
 
@@ -137,8 +141,7 @@ def case_second_start_shows_saved_texts(term, workdir, nurvo):
         choose(again, "M-e", "Wages...", "w")
         again.wait_for(("Wage Entry", "30.00", "40.50"),
                        what="Wage Entry at the second start with the saved 30.00 and 40.50")
-        again.keys("Escape")
-        again.wait_for(TITLE, absent="Wage Entry")
+        close_by_escape(again, "Wage Entry")
         exit_program(again)
     finally:
         again.close()
@@ -153,8 +156,7 @@ def case_help_in_wage_entry(term, workdir, nurvo):
     term.wait_for("Here you enter what you are paid", what="the Wage Entry panel (2100)")
     term.keys("Escape")
     term.wait_for("Wage Entry", absent="Nurvo Help Window", what="Wage Entry again after Esc")
-    term.keys("Escape")
-    term.wait_for(TITLE, absent="Wage Entry")
+    close_by_escape(term, "Wage Entry")
     exit_program(term)
 
 
@@ -209,8 +211,7 @@ def case_large_terminal(term, workdir, nurvo):
     start_to_main_window(term)
     choose(term, "M-d", "Earnings Summary", "s")
     term.wait_for(("Earnings Summary", "Employer Balance", "1235.32"))
-    term.keys("Escape")
-    term.wait_for(TITLE, absent="Earnings Summary")
+    close_by_escape(term, "Earnings Summary")
     exit_program(term)
 
 
@@ -259,8 +260,7 @@ def case_summary_layout(term, workdir, nurvo):
     for name, rows in (("Summary", summary), ("Annual", annual), ("Withholding", withholding)):
         if len(rows) < 4 or len({b - a for a, b in zip(rows, rows[1:])}) != 1:
             raise Failure(f"the {name} box's rows are not evenly spaced: rows {rows}\n{screen}")
-    term.keys("Escape")
-    term.wait_for(TITLE, absent="Earnings Summary")
+    close_by_escape(term, "Earnings Summary")
     exit_program(term)
 
 
@@ -280,8 +280,7 @@ def case_refused_rate_then_typing(term, workdir, nurvo):
     choose(term, "M-d", "Earnings Summary", "s")
     term.wait_for(("Employer Balance", " 30 ", "2400.00"), never="25.0030",
                   what="the rate 30 (not 25.0030) and its billing 2400.00")
-    term.keys("Escape")
-    term.wait_for(TITLE, absent="Earnings Summary")
+    close_by_escape(term, "Earnings Summary")
     exit_program(term)
 
 

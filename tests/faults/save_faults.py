@@ -13,23 +13,21 @@ whose NURVO.PFL is writable in a folder that takes no new file; the exit saves i
 Exit status: 0 passed, 1 failed (with what was expected and what was seen), 77 skipped.
 """
 
-import argparse
 import os
 import random
 import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from pty_session import PtySession, visible_text  # noqa: E402
+from script_cases import script_main  # noqa: E402
 from terminal_harness import Failure, Skip  # noqa: E402
 
 DEADLINE = 30.0
-SKIP = 77
 ABOUT = "Version 1.0"
 NOBODY = 65534
 # Two records that differ: the example record (rate 25) and one with rate 31.75.
@@ -207,33 +205,5 @@ CASES = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description="fault tests of nurvo's save at exit")
-    parser.add_argument("--nurvo")
-    parser.add_argument("--case")
-    parser.add_argument("--list", action="store_true")
-    arguments = parser.parse_args()
-    if arguments.list:
-        print(";".join(CASES))
-        return 0
-    if arguments.case not in CASES:
-        print(f"unknown case {arguments.case!r}", file=sys.stderr)
-        return 2
-    base = os.environ.get("TMPDIR") or "/tmp"
-    folder = tempfile.mkdtemp(prefix="nurvo-save-faults-", dir=base)
-    try:
-        CASES[arguments.case](os.path.abspath(arguments.nurvo), folder)
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        return SKIP
-    except Failure as failure:
-        print(f"FAILED {arguments.case}: {failure}")
-        return 1
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    print(f"passed {arguments.case}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main("fault tests of nurvo's save at exit", CASES, "nurvo-save-faults"))

@@ -14,24 +14,21 @@ sequences. Exit status: 0 passed, 1 failed (with what was expected and what was 
 skipped (with the reason).
 """
 
-import argparse
 import os
 import random
 import re
-import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from pty_session import PtySession, visible_text  # noqa: E402
-from terminal_harness import DEADLINE, Failure, ProgramPane, Skip  # noqa: E402
+from script_cases import script_main  # noqa: E402
+from terminal_harness import DEADLINE, Failure, ProgramPane  # noqa: E402
 
-SKIP = 77
 TITLE = "Nurvo - (C)"
 ABOUT = "About Nurvo"
 # The example record: rate 25, hours 80, insurance 500, factor 0.8176, weeks 25, exemptions 0,
@@ -165,11 +162,7 @@ def signal_case(nurvo, folder, signal_number, state):
         term.wait_stable()
         os.kill(term.program_pid(), signal_number)
         term.expect_exit(0)
-        seen = saved_file(folder)
-        if seen != expected:
-            raise Failure(f"after {signal.Signals(signal_number).name} in state {state}: expected "
-                          f"NURVO.PFL to hold the 52-byte record {hexdump(expected)}, saw "
-                          f"{len(seen)} bytes {hexdump(seen)}")
+        expect_saved(folder, expected, f"{signal.Signals(signal_number).name} in state {state}")
         term.expect_terminal_restored()
     finally:
         term.close()
@@ -676,7 +669,8 @@ def interrupted_close_case(nurvo, folder):
             return
         state, first = rounds[number % len(rounds)]
         reach, expected = STATES[state]
-        round_folder = tempfile.mkdtemp(prefix="round-", dir=folder)
+        round_folder = os.path.join(folder, f"round{number}")
+        os.mkdir(round_folder)
         write_start_file(round_folder)
         term = terminal(nurvo, round_folder)
         try:
@@ -828,37 +822,13 @@ def cases(help_source):
     return table
 
 
-def main():
-    parser = argparse.ArgumentParser(description="fault tests of nurvo in a real terminal")
-    parser.add_argument("--nurvo")
+def add_options(parser):
     parser.add_argument("--help-source", default=os.path.join(HERE, "..", "..", "help",
-                                                               "nurvo_help.txt"))
-    parser.add_argument("--case")
-    parser.add_argument("--list", action="store_true")
-    arguments = parser.parse_args()
-    table = cases(arguments.help_source)
-    if arguments.list:
-        print(";".join(table))
-        return 0
-    if arguments.case not in table:
-        print(f"unknown case {arguments.case!r}", file=sys.stderr)
-        return 2
-    nurvo = os.path.abspath(arguments.nurvo)
-    base = os.environ.get("TMPDIR") or "/tmp"
-    folder = tempfile.mkdtemp(prefix="nurvo-faults-", dir=base)
-    try:
-        table[arguments.case](nurvo, folder)
-    except Skip as reason:
-        print(f"SKIPPED: {reason}")
-        return SKIP
-    except Failure as failure:
-        print(f"FAILED {arguments.case}: {failure}")
-        return 1
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    print(f"passed {arguments.case}")
-    return 0
+                                                               "nurvo_help.txt"),
+                        help="the help library's source, for the hostile help case")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main("fault tests of nurvo in a real terminal",
+                         lambda arguments: cases(arguments.help_source), "nurvo-faults",
+                         add_options))

@@ -21,8 +21,9 @@ RESTORED_FORMAT = ("#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_curso
 RESTORED = ["0", "1", "0", "0", "0", "0", "0", "1"]
 
 
-class Failure(Exception):
-    """A check failed; the text says what was expected and what was seen."""
+class Failure(AssertionError):
+    """A check failed; the text says what was expected and what was seen. An AssertionError,
+    so that a unittest case that meets one counts as failed rather than in error."""
 
 
 class Skip(Exception):
@@ -102,6 +103,18 @@ class TmuxServer:
                       + (f" (missing {', '.join(map(repr, missing))})" if missing else "")
                       + f"; the screen was:\n{screen}")
 
+    def wait_until(self, check, expected, seen=None, deadline=DEADLINE, interval=0.05):
+        """Polls check() until it is true; fails naming what was expected and, when seen is
+        given, what seen() shows at the end (the screen otherwise)."""
+        end = time.monotonic() + deadline
+        while time.monotonic() < end:
+            if check():
+                return
+            time.sleep(interval)
+        if check():
+            return
+        raise Failure(f"expected {expected}; saw {seen() if seen else self.screen()}")
+
     def wait_stable(self, quiet=0.2, deadline=DEADLINE):
         """Waits until the screen stays the same for quiet seconds; returns it."""
         end = time.monotonic() + deadline
@@ -138,30 +151,47 @@ class TmuxServer:
 
 
 class ProgramPane(TmuxServer):
-    """program in a tmux pane, in cwd (folder unless given), with environment set and the
-    names in unset removed; the harness's files (run.sh, status, stderr.txt, stty.before and
-    stty.after) are kept in folder. locale, when given, is LANG for tmux itself; limits, when
-    given, are shell commands (ulimit) run before the program, for it alone."""
+    """program (with arguments) in a tmux pane, in cwd (folder unless given), with environment
+    set and the names in unset removed; the harness's files (run.sh, status, stderr.txt,
+    stty.before and stty.after) are kept in folder. locale, when given, is the locale of tmux
+    itself; limits, when given, are shell commands (ulimit) run before the program, for it
+    alone; stdin and stdout, when given, are files the program reads and writes instead of the
+    terminal. With job_control the program runs in a process group of its own, as a shell at
+    a prompt runs it: Ctrl+Z stops it alone (stty.stopped and stopped are written then, and
+    resume() brings it back to the foreground) and Ctrl+C reaches it alone."""
 
     def __init__(self, program, folder, columns=80, rows=24, environment=None, unset=(),
-                 cwd=None, run=1, locale=None, limits=None):
+                 cwd=None, run=1, locale=None, limits=None, arguments=(), stdin=None,
+                 stdout=None, job_control=False):
         self.status_path = os.path.join(folder, "status")
-        if os.path.exists(self.status_path):
-            os.remove(self.status_path)  # left by an earlier run in the same folder
+        for name in ("status", "stopped", "resume"):  # left by an earlier run in the folder
+            if os.path.exists(os.path.join(folder, name)):
+                os.remove(os.path.join(folder, name))
         files = {name: shell_quote(os.path.join(folder, name))
-                 for name in ("status", "status.tmp", "stderr.txt", "stty.before", "stty.after")}
+                 for name in ("status", "status.tmp", "stderr.txt", "stty.before", "stty.after",
+                              "stty.stopped", "stopped", "resume")}
         script = os.path.join(folder, f"run{run}.sh")
         exports = "".join(f"export {k}={shell_quote(v)}\n" for k, v in (environment or {}).items())
         unsets = "".join(f"unset {name}\n" for name in unset)
+        command = " ".join(shell_quote(word) for word in (program, *arguments))
+        command += (f" < {shell_quote(stdin)}" if stdin else "") + (
+            f" > {shell_quote(stdout)}" if stdout else "") + f" 2> {files['stderr.txt']}"
+        # A stopped job (status 128 + SIGTSTP) waits until resume() and is brought back by fg.
+        stopped = ('if [ "$rc" = 148 ]; then\n'
+                   f"  stty -g > {files['stty.stopped']}; : > {files['stopped']}\n"
+                   f"  while [ ! -e {files['resume']} ]; do sleep 0.02; done\n"
+                   "  fg; rc=$?\n"
+                   "fi\n")
         with open(script, "w") as f:
             f.write("#!/bin/sh\n"
+                    + ("set -m\ntrap : INT\n" if job_control else "") +
                     f"cd {shell_quote(cwd or folder)}\n"
                     f"stty -g > {files['stty.before']}\n"
                     f"{exports}{unsets}"
                     # Limits (ulimit) bind the program alone, in a subshell that becomes it.
-                    + (f"( {limits}; exec {shell_quote(program)} 2> {files['stderr.txt']} )\n"
-                       if limits else f"{shell_quote(program)} 2> {files['stderr.txt']}\n") +
+                    + (f"( {limits}; exec {command} )\n" if limits else f"{command}\n") +
                     "rc=$?\n"
+                    + (stopped if job_control else "") +
                     # The settings are taken before the status shows: a waiter that sees the
                     # status reads them at once.
                     f"stty -g > {files['stty.after']}\n"
@@ -170,7 +200,7 @@ class ProgramPane(TmuxServer):
                     "exec sleep 600\n")
         os.chmod(script, 0o755)
         super().__init__(folder, [script], columns, rows, cwd=cwd, socket=f"tmux{run}.sock",
-                         client_environment={"LANG": locale} if locale else None)
+                         client_environment={"LANG": locale, "LC_ALL": locale} if locale else None)
 
     def status(self, timeout=DEADLINE):
         """The program's exit status, or None when it still runs after timeout seconds."""
@@ -198,11 +228,24 @@ class ProgramPane(TmuxServer):
         return status
 
     def stderr(self):
-        path = os.path.join(self.folder, "stderr.txt")
-        return open(path, errors="replace").read() if os.path.exists(path) else ""
+        try:
+            with open(os.path.join(self.folder, "stderr.txt"), errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
 
-    def expect_terminal_restored(self):
-        """The terminal modes are a fresh pane's and the tty settings what they were."""
+    def wait_stopped(self):
+        """Waits until the program, run with job_control, has stopped (Ctrl+Z)."""
+        path = os.path.join(self.folder, "stopped")
+        self.wait_until(lambda: os.path.exists(path), "the program stopped")
+
+    def resume(self):
+        """Brings the stopped program back to the foreground, as fg at a prompt does."""
+        open(os.path.join(self.folder, "resume"), "w").close()
+
+    def expect_terminal_restored(self, stopped=False):
+        """The terminal modes are a fresh pane's and the tty settings what they were: after the
+        program ended, or, with stopped, while it is stopped."""
         # tmux parses the pane's last output in its own time, perhaps after the status shows.
         end = time.monotonic() + DEADLINE
         while True:
@@ -216,7 +259,7 @@ class ProgramPane(TmuxServer):
                           f"({' '.join(RESTORED)}), saw {' '.join(flags)}")
         with open(os.path.join(self.folder, "stty.before")) as f:
             before = f.read()
-        with open(os.path.join(self.folder, "stty.after")) as f:
+        with open(os.path.join(self.folder, "stty.stopped" if stopped else "stty.after")) as f:
             after = f.read()
         if before != after:
             raise Failure(f"tty settings not given back: expected {before.strip()}, saw "

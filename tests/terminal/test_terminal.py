@@ -9,97 +9,54 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from terminal_harness import DEADLINE, TmuxServer  # noqa: E402
+from script_cases import SKIPPED, private_folder  # noqa: E402
+from terminal_harness import ProgramPane  # noqa: E402
 
 PROBE = ""
 VK = {}  # VK_* name -> value, read from pm.h
 
-RESTORED = "alternate=0 cursor=1 mouse=0 cursor-keys=0 keypad=0"
+# The modes the tests watch while the probe runs; restored, they are a fresh pane's (the
+# harness's expect_terminal_restored checks those and a few more).
 FLAGS = ("alternate=#{alternate_on} cursor=#{cursor_flag} mouse=#{mouse_any_flag} "
          "cursor-keys=#{keypad_cursor_flag} keypad=#{keypad_flag}")
-
-# The wrapper around the probe: remembers the terminal modes, runs the probe (suspended by a
-# Ctrl+Z it waits for "resume" and brings it back with fg), then notes its status and whether
-# the modes came back, and stays so that the pane can be inspected.
-WRAPPER = r"""
-set -m
-trap : INT
-dir="$1"; shift
-before=$(stty -g)
-{run}; rc=$?
-if [ "$rc" = 148 ]; then
-  [ "$before" = "$(stty -g)" ] && echo same > "$dir/modes-stopped"
-  touch "$dir/stopped"
-  while [ ! -e "$dir/resume" ]; do sleep 0.02; done
-  fg; rc=$?
-fi
-[ "$before" = "$(stty -g)" ] && echo same > "$dir/modes"
-echo "$rc" > "$dir/status"
-exec sleep 600
-"""
+RESTORED = "alternate=0 cursor=1 mouse=0 cursor-keys=0 keypad=0"
 
 
+class Probe(ProgramPane):
+    """term_probe in the only pane of a tmux server of its own (terminal_harness.ProgramPane),
+    in a private folder that the test removes when it ends, with job control, so that Ctrl+Z
+    stops the probe alone and the harness brings it back. The probe writes its events to the
+    file events there; arguments come after that file's name, the other options are
+    ProgramPane's (environment, unset, stdin, stdout)."""
 
-
-class Pane:
-    """The probe in the only pane of a tmux server of our own (terminal_harness.TmuxServer), its
-    socket in the pane's private folder."""
-
-    def __init__(self, test, locale="C.UTF-8", run='"$PROBE" "$dir/events"', size=(80, 24)):
-        self.test = test
-        self.dir = tempfile.mkdtemp(prefix="nurvo-term-")
-        script = os.path.join(self.dir, "wrapper.sh")
-        with open(script, "w") as f:
-            f.write(WRAPPER.replace("{run}", run))
+    def __init__(self, test, locale="C.UTF-8", arguments=(), size=(80, 24), environment=None,
+                 **options):
+        folder = test.enterContext(private_folder("nurvo-term"))
+        self.events_path = os.path.join(folder, "events")
+        super().__init__(PROBE, folder, size[0], size[1], arguments=[self.events_path, *arguments],
+                         environment={"LC_ALL": locale, "LANG": locale, **(environment or {})},
+                         locale="C.UTF-8", job_control=True, **options)
         test.addCleanup(self.close)
-        self.server = None
-        self.server = TmuxServer(self.dir, ["bash", script, self.dir], size[0], size[1],
-                                 client_environment={"LC_ALL": "C.UTF-8", "PROBE": PROBE},
-                                 pane_environment={"LC_ALL": locale, "LANG": locale,
-                                                   "PROBE": PROBE})
-
-    def tmux(self, *args):
-        return self.server.tmux(*args, check=False)
-
-    def close(self):
-        if self.server:
-            self.server.close()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def read(self, name):
-        try:
-            with open(self.path(name), encoding="utf-8", errors="replace") as f:
-                return f.read()
-        except FileNotFoundError:
-            return None
-
-    def screen(self):
-        return self.tmux("capture-pane", "-p")
 
     def flags(self):
-        return self.tmux("display", "-p", FLAGS).strip()
+        return self.display(FLAGS)
 
     def events(self):
         """The event lines written so far; a line still being written is not one yet."""
-        text = self.read("events") or ""
+        try:
+            with open(self.events_path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except FileNotFoundError:
+            return []
         return text[:text.rfind("\n") + 1].splitlines()
 
-    def wait(self, check, expected, seen, timeout=DEADLINE):
-        """Polls check() until it is true; fails naming what was expected and what was seen."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if check():
-                return
-            time.sleep(0.005)
-        self.test.fail("expected %s; saw %s" % (expected, seen()))
+    def wait(self, check, expected, seen):
+        """Polls check() often: the round trip of a key is measured by it."""
+        self.wait_until(check, expected, seen, interval=0.005)
 
     def wait_ready(self):
         """Waits for the whole first screen: the terminal shows it row by row as it arrives, so
@@ -122,20 +79,13 @@ class Pane:
                   lambda: "no new event; events: %s" % self.events()[-3:])
         return self.events()[count]
 
-    def wait_exit(self):
-        # The wrapper's echo creates the file before it writes the number and its newline.
-        self.wait(lambda: (self.read("status") or "").endswith("\n"), "the probe to exit",
-                  lambda: "still running; events: %s" % self.events()[-3:])
-        return int(self.read("status"))
+    def send(self, *keys):
+        self.tmux("send-keys", "-t", "0", *keys)
 
     def wait_flags(self, expected, what):
         """tmux reads the pane's output in its own time: modes the probe sent just before it
-        ended or stopped may not be parsed yet when the wrapper's files show that it did."""
+        ended or stopped may not be parsed yet when the harness's files show that it did."""
         self.wait(lambda: self.flags() == expected, "%s: %s" % (what, expected), self.flags)
-
-    def assert_restored(self):
-        self.wait_flags(RESTORED, "terminal state after the probe ended")
-        self.test.assertEqual(self.read("modes"), "same\n", "stty modes after the probe ended")
 
 
 def key_line(vk=0, ch=0, shift=0, ctrl=0, alt=0):
@@ -149,7 +99,7 @@ class TerminalTest(unittest.TestCase):
         ascii = ["+---+", "|AB |   ### e -|+", "+---+"]
         for locale, rows in (("C.UTF-8", utf8), ("C", ascii), ("POSIX", ascii)):
             with self.subTest(locale=locale):
-                pane = Pane(self, locale=locale)
+                pane = Probe(self, locale=locale)
                 pane.wait_ready()
                 lines = pane.screen().splitlines()
                 self.assertEqual([line.rstrip() for line in lines[:3]], rows)
@@ -165,7 +115,7 @@ class TerminalTest(unittest.TestCase):
         colours = {str(n) for n in list(range(30, 38)) + list(range(40, 48))}
         for term, colour in (("tmux-256color", True), ("xterm-mono", False)):
             with self.subTest(term=term):
-                pane = Pane(self, run='TERM=%s "$PROBE" "$dir/events"' % term)
+                pane = Probe(self, environment={"TERM": term})
                 pane.wait_ready()
                 screen = pane.tmux("capture-pane", "-p", "-e")
                 used = set().union(*sgr_parameters(screen))
@@ -186,7 +136,7 @@ class TerminalTest(unittest.TestCase):
     def test_control_characters_in_cells_never_reach_the_terminal(self):
         # The cells hold ESC [ 2 J, CSI 2 J, BEL and DEL: sent as such they would clear the
         # screen; they must show as '?' with the rest of the screen intact.
-        pane = Pane(self)
+        pane = Probe(self)
         pane.wait_ready()
         lines = pane.screen().splitlines()
         self.assertEqual(lines[5].rstrip(), "<?[2J|?2J|?|?>END")
@@ -231,11 +181,11 @@ class TerminalTest(unittest.TestCase):
             (["-l", "€"], key_line(ch=0x20AC)),
             (["C-l"], "redraw"),
         ]
-        pane = Pane(self)
+        pane = Probe(self)
         pane.wait_ready()
         for keys, expected in cases:
             with self.subTest(keys=keys):
-                line = pane.next_event(lambda: pane.tmux("send-keys", *keys), " ".join(keys))
+                line = pane.next_event(lambda: pane.send(*keys), " ".join(keys))
                 self.assertEqual(line, expected)
 
     def test_lone_escape_arrives_quickly(self):
@@ -244,12 +194,12 @@ class TerminalTest(unittest.TestCase):
         # machine stretches; so the Esc's quickest round is set against a plain key's quickest
         # round taken the same way: what is left is the wait for a following byte. A wait of a
         # second shows in every round, however quiet.
-        pane = Pane(self)
+        pane = Probe(self)
         pane.wait_ready()
 
         def round_trip(key, expected):
             start = time.monotonic()
-            line = pane.next_event(lambda: pane.tmux("send-keys", key), key)
+            line = pane.next_event(lambda: pane.send(key), key)
             self.assertEqual(line, expected)
             return (time.monotonic() - start) * 1000
 
@@ -270,19 +220,19 @@ class TerminalTest(unittest.TestCase):
         def report(button, x, y):
             return ["-H", "1b", "5b", "4d"] + ["%02x" % (32 + button), "%02x" % (33 + x),
                                                "%02x" % (33 + y)]
-        pane = Pane(self)
+        pane = Probe(self)
         pane.wait_ready()
         for button, expected in ((0, 1), (2, 2), (1, 3)):  # the right button is PM's button 2
             with self.subTest(button=button):
-                down = pane.next_event(lambda: pane.tmux("send-keys", *report(button, 4, 2)),
+                down = pane.next_event(lambda: pane.send(*report(button, 4, 2)),
                                        "a press")
                 self.assertEqual(down, "mouse down button=%d at=4,2" % expected)
-                up = pane.next_event(lambda: pane.tmux("send-keys", *report(3, 4, 2)),
+                up = pane.next_event(lambda: pane.send(*report(3, 4, 2)),
                                      "a release")
                 self.assertEqual(up, "mouse up button=%d at=4,2" % expected)
         # Reports that arrive together keep their order.
         count = len(pane.events())
-        pane.tmux("send-keys", *(report(0, 1, 1) + report(3, 1, 1)[1:] + report(2, 7, 3)[1:]
+        pane.send(*(report(0, 1, 1) + report(3, 1, 1)[1:] + report(2, 7, 3)[1:]
                                  + report(3, 7, 3)[1:]))
         pane.wait(lambda: len(pane.events()) >= count + 4, "four mouse events", pane.events)
         self.assertEqual(pane.events()[count:count + 4],
@@ -290,12 +240,12 @@ class TerminalTest(unittest.TestCase):
                           "mouse down button=2 at=7,3", "mouse up button=2 at=7,3"])
 
     def test_resize_delivers_the_new_size(self):
-        pane = Pane(self)
+        pane = Probe(self)
         pane.wait_ready()
         for columns, rows in ((100, 30), (40, 12), (1, 1), (300, 100), (80, 24)):
             with self.subTest(size=(columns, rows)):
                 line = pane.next_event(
-                    lambda: pane.tmux("resize-window", "-x", str(columns), "-y", str(rows)),
+                    lambda: pane.resize(columns, rows),
                     "a resize")
                 self.assertEqual(line, "resize %dx%d" % (columns, rows))
                 if columns * rows == 1:
@@ -308,108 +258,105 @@ class TerminalTest(unittest.TestCase):
         for signals in ([signal.SIGTERM], [signal.SIGHUP]):
             names = "+".join(s.name for s in signals)
             with self.subTest(signals=names):
-                pane = Pane(self)
+                pane = Probe(self)
                 pane.wait_ready()
                 for sent in signals:
                     os.kill(pane.pid(), sent)
                 self.assertEqual(pane.wait_exit(), 0)
                 self.assertEqual(pane.events()[1:], ["close", "ended"])
-                pane.assert_restored()
+                pane.expect_terminal_restored()
 
     def test_second_terminate_while_closing_is_absorbed(self):
         # The probe lingers after a close, as a program does while it saves: a second SIGTERM
         # then adds nothing (one Close however many) and must not end it. Sent back to back
         # instead, the second might land after the probe's shutdown has put the default
         # action back (right once it has given the terminal back): a race the scheduler decides.
-        pane = Pane(self, run='"$PROBE" "$dir/events" --linger')
+        pane = Probe(self, arguments=["--linger"])
         pane.wait_ready()
         self.assertEqual(pane.next_event(lambda: os.kill(pane.pid(), signal.SIGTERM),
                                          "SIGTERM"), "close")
         os.kill(pane.pid(), signal.SIGTERM)
         # Pending before the q can be read, the signal is taken before it.
-        self.assertEqual(pane.next_event(lambda: pane.tmux("send-keys", "q"), "q"),
+        self.assertEqual(pane.next_event(lambda: pane.send("q"), "q"),
                          key_line(ch=ord("q")))
         self.assertEqual(pane.wait_exit(), 0)
         self.assertEqual(pane.events()[1:], ["close", key_line(ch=ord("q")), "ended"])
-        pane.assert_restored()
+        pane.expect_terminal_restored()
 
     def test_ctrl_c_closes_and_a_second_ends_at_once(self):
-        pane = Pane(self, run='"$PROBE" "$dir/events" --linger')
+        pane = Probe(self, arguments=["--linger"])
         pane.wait_ready()
-        self.assertEqual(pane.next_event(lambda: pane.tmux("send-keys", "C-c"), "Ctrl+C"),
+        self.assertEqual(pane.next_event(lambda: pane.send("C-c"), "Ctrl+C"),
                          "close")
-        pane.tmux("send-keys", "C-c")
+        pane.send("C-c")
         self.assertEqual(pane.wait_exit(), 130)
         self.assertNotIn("ended", pane.events())
-        pane.assert_restored()
+        pane.expect_terminal_restored()
 
     def test_crash_gives_the_terminal_back(self):
-        pane = Pane(self)
+        pane = Probe(self)
         pane.wait_ready()
-        pane.tmux("send-keys", "!")  # the probe aborts
+        pane.send("!")  # the probe aborts
         self.assertEqual(pane.wait_exit(), 128 + signal.SIGABRT)
-        pane.assert_restored()
+        pane.expect_terminal_restored()
 
     def test_suspend_and_continue(self):
-        pane = Pane(self)
+        pane = Probe(self)
         pane.wait_ready()
-        pane.tmux("send-keys", "C-z")
-        pane.wait(lambda: pane.read("stopped") is not None, "the probe stopped",
-                  lambda: pane.events()[-3:])
-        pane.wait_flags(RESTORED, "terminal state while stopped")
-        self.assertEqual(pane.read("modes-stopped"), "same\n", "stty modes while stopped")
-        line = pane.next_event(lambda: open(pane.path("resume"), "w").close(), "fg")
+        pane.send("C-z")
+        pane.wait_stopped()
+        pane.expect_terminal_restored(stopped=True)
+        line = pane.next_event(pane.resume, "fg")
         self.assertEqual(line, "redraw")
         pane.wait(lambda: "READY" in pane.screen(), "the screen back", pane.screen)
         pane.wait(lambda: pane.flags().startswith("alternate=1"), "the alternate screen back",
                   pane.flags)
-        pane.tmux("send-keys", "q")
+        pane.send("q")
         self.assertEqual(pane.wait_exit(), 0)
         # One Redraw for the stop and the continue together.
         self.assertEqual(pane.events()[1:], ["redraw", key_line(ch=ord("q")), "ended"])
-        pane.assert_restored()
+        pane.expect_terminal_restored()
 
     def test_exit_restores_the_terminal(self):
         # q shuts the backend down; x calls exit() and leaves it to the exit handler.
         for key, status in (("q", 0), ("x", 3)):
             with self.subTest(key=key):
-                pane = Pane(self)
+                pane = Probe(self)
                 pane.wait_ready()
                 # The modes may still be on their way behind the screen's last cell.
                 pane.wait_flags("alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1",
                                 "terminal state while the probe runs")
-                pane.tmux("send-keys", key)
+                pane.send(key)
                 self.assertEqual(pane.wait_exit(), status)
-                pane.assert_restored()
+                pane.expect_terminal_restored()
 
     def test_title_is_filtered(self):
-        pane = Pane(self)
+        pane = Probe(self)
         pane.wait_ready()
-        pane.next_event(lambda: pane.tmux("send-keys", "t"), "t")
+        pane.next_event(lambda: pane.send("t"), "t")
         # The probe's title holds ESC ] 0 ; ... BEL and a stray byte: only the printable rest.
-        pane.wait(lambda: pane.tmux("display", "-p", "#{pane_title}").strip() ==
-                  "Probe]0;evil Tétle", "the filtered title",
-                  lambda: pane.tmux("display", "-p", "#{pane_title}"))
+        pane.wait(lambda: pane.display("#{pane_title}") == "Probe]0;evil Tétle",
+                  "the filtered title", lambda: pane.display("#{pane_title}"))
 
     def test_refuses_without_a_usable_terminal(self):
         cases = [
-            ('"$PROBE" "$dir/events" </dev/null', "standard input is not a terminal"),
-            ('"$PROBE" "$dir/events" >"$dir/out"', "standard output is not a terminal"),
-            ('env -u TERM "$PROBE" "$dir/events"', "TERM is not set"),
-            ('TERM= "$PROBE" "$dir/events"', "TERM is not set"),
-            ('TERM=nosuch-term "$PROBE" "$dir/events"',
+            ({"stdin": os.devnull}, "standard input is not a terminal"),
+            ({"stdout": "out"}, "standard output is not a terminal"),
+            ({"unset": ["TERM"]}, "TERM is not set"),
+            ({"environment": {"TERM": ""}}, "TERM is not set"),
+            ({"environment": {"TERM": "nosuch-term"}},
              'the terminal "nosuch-term" (TERM) is not known to terminfo'),
-            ('TERM=dumb "$PROBE" "$dir/events"', 'the terminal "dumb" (TERM) cannot move the cursor'),
+            ({"environment": {"TERM": "dumb"}}, 'the terminal "dumb" (TERM) cannot move the cursor'),
             # A TERM holding an escape sequence is named without it.
-            ("TERM=$'\\e[2Jx' \"$PROBE\" \"$dir/events\"",
+            ({"environment": {"TERM": "\x1b[2Jx"}},
              'the terminal "[2Jx" (TERM) is not known to terminfo'),
         ]
-        for run, reason in cases:
+        for options, reason in cases:
             with self.subTest(reason=reason):
-                pane = Pane(self, run=run + ' 2>"$dir/stderr"')
+                pane = Probe(self, **options)
                 self.assertEqual(pane.wait_exit(), 1)
-                self.assertEqual(pane.read("stderr"), "term_probe: %s\n" % reason)
-                pane.assert_restored()
+                self.assertEqual(pane.stderr(), "term_probe: %s\n" % reason)
+                pane.expect_terminal_restored()
         # And with no terminal at all, as under CTest.
         result = subprocess.run([PROBE, os.devnull], stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
@@ -427,7 +374,7 @@ def main():
             VK[name] = int(value, 0)
     if shutil.which("tmux") is None:
         print("SKIPPED: tmux is not installed (make deps installs it)")
-        sys.exit(77)
+        sys.exit(SKIPPED)
     unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
 
 
