@@ -49,7 +49,7 @@ class ProgramTest : public pm::testing::HeadlessTest {
       : HeadlessTest(columns, rows), driver(HeadlessTest::driver()) {}
 
   void SetUp() override {
-    ASSERT_TRUE(tempFolder_.made());
+    ASSERT_TRUE(here_.temp().made());
     ResetProfileToFirstStart();
     HeadlessTest::SetUp();
     habTest = anchorBlock();
@@ -65,16 +65,15 @@ class ProgramTest : public pm::testing::HeadlessTest {
     return WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, pfnDlgProc, NULLHANDLE, idDlg, nullptr);
   }
 
-  std::filesystem::path TempPath(const std::string& name) const { return tempFolder_.folder() / name; }
+  std::filesystem::path TempPath(const std::string& name) const { return here_.temp().folder() / name; }
   // A file's bytes in the test's folder, "" when there is none.
-  std::string TempFile(const std::string& name) const { return tempFolder_.read(name); }
+  std::string TempFile(const std::string& name) const { return here_.temp().read(name); }
 
   pm::headless::Driver& driver;
   HAB habTest = NULLHANDLE;
 
  private:
-  nurvo_testing::TempFolder tempFolder_{"nurvo_dialogs"};
-  nurvo_testing::CurrentFolder currentFolder_{tempFolder_.folder()};
+  nurvo_testing::CurrentTempFolder here_{"nurvo_dialogs"};
 };
 
 // The shell on the headless window system: the main window made as the entry routine makes

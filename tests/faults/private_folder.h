@@ -4,11 +4,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,16 +16,7 @@
 
 class PrivateFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    temp_ = std::make_unique<nurvo_testing::TempFolder>("nurvo-faults");
-    ASSERT_TRUE(temp_->made());
-    folder_ = temp_->folder();
-    current_ = std::make_unique<nurvo_testing::CurrentFolder>(folder_);
-  }
-  void TearDown() override {
-    current_.reset();
-    temp_.reset();
-  }
+  void SetUp() override { ASSERT_TRUE(here_.temp().made()); }
 
   static std::vector<unsigned char> readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -35,13 +24,7 @@ class PrivateFolderTest : public ::testing::Test {
   }
 
   // The names in the current folder, sorted.
-  static std::vector<std::string> entries() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator("."))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::vector<std::string> entries() { return nurvo_testing::namesIn("."); }
 
   static std::string hex(const std::vector<unsigned char>& bytes) {
     std::string text;
@@ -53,9 +36,6 @@ class PrivateFolderTest : public ::testing::Test {
     return text;
   }
 
-  std::filesystem::path folder_;
-
- private:
-  std::unique_ptr<nurvo_testing::TempFolder> temp_;
-  std::unique_ptr<nurvo_testing::CurrentFolder> current_;
+  nurvo_testing::CurrentTempFolder here_{"nurvo-faults"};  // before folder_, which it names
+  const std::filesystem::path folder_ = here_.temp().folder();
 };

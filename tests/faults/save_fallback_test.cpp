@@ -85,13 +85,7 @@ class SaveFallback : public PrivateFolderTest {
     ASSERT_TRUE(out.good()) << "could not write " << name;
   }
 
-  static std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::vector<std::string> entries(const std::string& folder) { return nurvo_testing::namesIn(folder); }
   using PrivateFolderTest::entries;
 
   std::vector<unsigned char> expected_;

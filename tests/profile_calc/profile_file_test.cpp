@@ -44,15 +44,7 @@ class ProfileFile : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProfileToStart();
-    temp = std::make_unique<nurvo_testing::TempFolder>("nurvo-profile");
-    ASSERT_TRUE(temp->made());
-    folder = temp->path();
-    current = std::make_unique<nurvo_testing::CurrentFolder>(folder);
-  }
-
-  void TearDown() override {
-    current.reset();
-    temp.reset();
+    ASSERT_TRUE(here.temp().made());
   }
 
   static void WriteFile(const char *pszName, const Bytes &ab) {
@@ -67,13 +59,7 @@ class ProfileFile : public ::testing::Test {
   }
 
   // Names in the folder besides the ones expected: a temporary file left behind shows here.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> asNames;
-    for (const fs::directory_entry &e : fs::directory_iterator(folder))
-      asNames.push_back(e.path().filename().string());
-    std::sort(asNames.begin(), asNames.end());
-    return asNames;
-  }
+  std::vector<std::string> Entries() const { return nurvo_testing::namesIn(folder); }
 
   // Runs SaveProfile in a child process with the given limit lowered, so that even root
   // cannot create or write the new file.
@@ -92,9 +78,8 @@ class ProfileFile : public ::testing::Test {
     ASSERT_TRUE(WIFEXITED(iStatus) && WEXITSTATUS(iStatus) == 0) << "child status " << iStatus;
   }
 
-  std::unique_ptr<nurvo_testing::TempFolder> temp;
-  std::unique_ptr<nurvo_testing::CurrentFolder> current;
-  std::string folder;
+  nurvo_testing::CurrentTempFolder here{"nurvo-profile"};
+  const std::string folder = here.temp().path();
 };
 
 TEST_F(ProfileFile, ExampleRecordIsWrittenByteForByte) {

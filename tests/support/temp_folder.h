@@ -1,17 +1,20 @@
 // temp_folder.h: a private temporary folder for one test (under TMPDIR, safe when tests run in
 // parallel), removed with everything in it when the TempFolder goes, even where the test took
-// permissions away; and CurrentFolder, which makes a folder the current directory for its
-// lifetime. The one such helper of every test folder.
+// permissions away; CurrentFolder, which makes a folder the current directory for its
+// lifetime; CurrentTempFolder, the two together; and namesIn, what a folder holds. The one
+// such helper of every test folder (script_cases.py is the Python scripts').
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nurvo_testing {
 
@@ -83,5 +86,28 @@ class CurrentFolder {
  private:
   std::filesystem::path previous_;
 };
+
+// A fresh TempFolder that is the current directory while it lives: the member of a fixture
+// whose tests work with files in ".". The folder before it is current again afterwards.
+class CurrentTempFolder {
+ public:
+  explicit CurrentTempFolder(std::string_view prefix = "nurvo") : temp_(prefix), current_(temp_.folder()) {}
+
+  const TempFolder& temp() const { return temp_; }
+
+ private:
+  TempFolder temp_;  // made first, removed last
+  CurrentFolder current_;
+};
+
+// The names in a folder, sorted (none when it cannot be read).
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace nurvo_testing
