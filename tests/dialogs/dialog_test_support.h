@@ -65,7 +65,9 @@ class ProgramTest : public pm::testing::HeadlessTest {
     return WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, pfnDlgProc, NULLHANDLE, idDlg, nullptr);
   }
 
-  std::filesystem::path TempPath(const std::string& name) const { return here_.temp().folder() / name; }
+  std::filesystem::path TempPath(const std::string& name) const {
+    return here_.temp().folder() / name;
+  }
   // A file's bytes in the test's folder, "" when there is none.
   std::string TempFile(const std::string& name) const { return here_.temp().read(name); }
 

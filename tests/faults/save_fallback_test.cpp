@@ -85,7 +85,9 @@ class SaveFallback : public PrivateFolderTest {
     ASSERT_TRUE(out.good()) << "could not write " << name;
   }
 
-  static std::vector<std::string> entries(const std::string& folder) { return nurvo_testing::namesIn(folder); }
+  static std::vector<std::string> entries(const std::string& folder) {
+    return nurvo_testing::namesIn(folder);
+  }
   using PrivateFolderTest::entries;
 
   std::vector<unsigned char> expected_;

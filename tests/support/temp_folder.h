@@ -91,7 +91,8 @@ class CurrentFolder {
 // whose tests work with files in ".". The folder before it is current again afterwards.
 class CurrentTempFolder {
  public:
-  explicit CurrentTempFolder(std::string_view prefix = "nurvo") : temp_(prefix), current_(temp_.folder()) {}
+  explicit CurrentTempFolder(std::string_view prefix = "nurvo")
+      : temp_(prefix), current_(temp_.folder()) {}
 
   const TempFolder& temp() const { return temp_; }
 
