@@ -28,8 +28,8 @@ bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, KeyInput>> sequences,
-                       MouseFormat mouse, bool utf8)
+KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, KeyInput>> sequences, MouseFormat mouse,
+                       bool utf8)
     : mouse_(mouse), utf8_(utf8) {
   // Only sequences that start with Esc are told from typed characters.
   for (auto& entry : sequences)
@@ -90,8 +90,7 @@ KeyDecoder::Match KeyDecoder::matchEscape(std::string_view text, bool final, siz
     case Match::Partial:
       if (!final) return Match::Partial;
       break;
-    case Match::None:
-      break;
+    case Match::None: break;
   }
   length = 1;
   if (text[1] == kEsc) {
@@ -104,8 +103,7 @@ KeyDecoder::Match KeyDecoder::matchEscape(std::string_view text, bool final, siz
       case Match::Partial:
         if (!final) return Match::Partial;
         break;
-      case Match::None:
-        break;
+      case Match::None: break;
     }
     length = 2;  // Esc twice (decode sends it twice)
     return Match::Complete;
@@ -141,8 +139,7 @@ KeyDecoder::Match KeyDecoder::matchEscape(std::string_view text, bool final, siz
   return Match::Complete;  // otherwise Esc alone; what follows is decoded on its own
 }
 
-KeyDecoder::Match KeyDecoder::matchKey(std::string_view text, size_t& length,
-                                       KeyInput& key) const {
+KeyDecoder::Match KeyDecoder::matchKey(std::string_view text, size_t& length, KeyInput& key) const {
   size_t longest = 0;
   bool longerMayCome = false;
   for (const auto& [sequence, sequenceKey] : sequences_) {
@@ -151,7 +148,8 @@ KeyDecoder::Match KeyDecoder::matchKey(std::string_view text, size_t& length,
         longest = sequence.size();
         key = sequenceKey;
       }
-    } else if (sequence.size() > text.size() && std::string_view(sequence).substr(0, text.size()) == text) {
+    } else if (sequence.size() > text.size() &&
+               std::string_view(sequence).substr(0, text.size()) == text) {
       longerMayCome = true;
     }
   }

@@ -22,8 +22,7 @@ class KeyDecoder {
   KeyDecoder() = default;
   // sequences: what each key sends (those starting with Esc are matched); utf8: characters
   // are UTF-8, otherwise single bytes of the locale's character set.
-  KeyDecoder(std::vector<std::pair<std::string, KeyInput>> sequences, MouseFormat mouse,
-             bool utf8);
+  KeyDecoder(std::vector<std::pair<std::string, KeyInput>> sequences, MouseFormat mouse, bool utf8);
 
   void feed(std::string_view bytes) { buffer_.append(bytes); }
   // Decodes what it can into out (events without time stamps). Unless final, a sequence cut

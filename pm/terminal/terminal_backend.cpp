@@ -119,7 +119,8 @@ class TerminalBackend final : public Backend {
     noteSignalWake(fds[0]);
     if (signalsWaiting_) handleSignals();
     if (fds[1].revents & POLLIN) {
-      stdinReadable_ = true;  // more came while the last input was handled: a paste, keys typed ahead
+      stdinReadable_ =
+          true;  // more came while the last input was handled: a paste, keys typed ahead
       readInput();
     }
     return !pending_.empty();

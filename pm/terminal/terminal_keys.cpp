@@ -31,15 +31,15 @@ struct NamedKey {
 };
 
 const NamedKey kNamedKeys[] = {
-    {"kcuu1", VK_UP, false},      {"kcud1", VK_DOWN, false},     {"kcub1", VK_LEFT, false},
-    {"kcuf1", VK_RIGHT, false},   {"khome", VK_HOME, false},     {"kend", VK_END, false},
-    {"kpp", VK_PAGEUP, false},    {"knp", VK_PAGEDOWN, false},   {"kich1", VK_INSERT, false},
-    {"kdch1", VK_DELETE, false},  {"kbs", VK_BACKSPACE, false},  {"kent", VK_ENTER, false},
-    {"kcbt", VK_BACKTAB, true},   {"kri", VK_UP, true},          {"kind", VK_DOWN, true},
-    {"kLFT", VK_LEFT, true},      {"kRIT", VK_RIGHT, true},      {"kHOM", VK_HOME, true},
-    {"kEND", VK_END, true},       {"kPRV", VK_PAGEUP, true},     {"kNXT", VK_PAGEDOWN, true},
-    {"kIC", VK_INSERT, true},     {"kDC", VK_DELETE, true},      {"ka1", VK_HOME, false},
-    {"ka3", VK_PAGEUP, false},    {"kc1", VK_END, false},        {"kc3", VK_PAGEDOWN, false},
+    {"kcuu1", VK_UP, false},     {"kcud1", VK_DOWN, false},    {"kcub1", VK_LEFT, false},
+    {"kcuf1", VK_RIGHT, false},  {"khome", VK_HOME, false},    {"kend", VK_END, false},
+    {"kpp", VK_PAGEUP, false},   {"knp", VK_PAGEDOWN, false},  {"kich1", VK_INSERT, false},
+    {"kdch1", VK_DELETE, false}, {"kbs", VK_BACKSPACE, false}, {"kent", VK_ENTER, false},
+    {"kcbt", VK_BACKTAB, true},  {"kri", VK_UP, true},         {"kind", VK_DOWN, true},
+    {"kLFT", VK_LEFT, true},     {"kRIT", VK_RIGHT, true},     {"kHOM", VK_HOME, true},
+    {"kEND", VK_END, true},      {"kPRV", VK_PAGEUP, true},    {"kNXT", VK_PAGEDOWN, true},
+    {"kIC", VK_INSERT, true},    {"kDC", VK_DELETE, true},     {"ka1", VK_HOME, false},
+    {"ka3", VK_PAGEUP, false},   {"kc1", VK_END, false},       {"kc3", VK_PAGEDOWN, false},
     {"kbeg", VK_HOME, false},
 };
 

@@ -70,27 +70,28 @@ TEST(KeyDecoder, BytesBecomeTheKeysTheyMake) {
   };
   const Case cases[] = {
       {{"ab"}, "a b"},
-      {{"\303\251"}, "U+233"},                             // é in UTF-8
-      {{"\303", "\251"}, "U+233"},                         // cut between two reads
-      {{"\033OB\033OB"}, kDown + " " + kDown},             // a burst of arrows
-      {{"\033O", "B"}, kDown},                             // a sequence cut between reads
+      {{"\303\251"}, "U+233"},                  // é in UTF-8
+      {{"\303", "\251"}, "U+233"},              // cut between two reads
+      {{"\033OB\033OB"}, kDown + " " + kDown},  // a burst of arrows
+      {{"\033O", "B"}, kDown},                  // a sequence cut between reads
       {{"\033[1;5A"}, "ctrl+" + kUp},
-      {{"\033"}, kEsc},                                    // alone after the escape delay
+      {{"\033"}, kEsc},  // alone after the escape delay
       {{"\033x"}, "alt+x"},
       {{"\033\033"}, kEsc + " " + kEsc},
-      {{"\033\033OA"}, "alt+" + kUp},                      // Alt and a key
+      {{"\033\033OA"}, "alt+" + kUp},  // Alt and a key
       {{"\033["}, "alt+["},
-      {{"\033[99;9zb"}, "b"},                              // a CSI nobody names: dropped
-      {{"\033[12", "3;4", "Xb"}, "b"},                     // also across reads
-      {{"\033Ozq"}, "q"},                                  // an SS3 nobody names
-      {{"\377a\303(b"}, "a ( b"},                          // bytes that make no character
-      {{"\355\240\200c"}, "c"},                            // a surrogate is no character
-      {{"\014"}, "redraw"},                                // Ctrl+L
-      {{"\177\r\t\001"}, "vk" + std::to_string(VK_BACKSPACE) + " vk" + std::to_string(VK_NEWLINE) +
-                             " vk" + std::to_string(VK_TAB) + " ctrl+a"},
+      {{"\033[99;9zb"}, "b"},           // a CSI nobody names: dropped
+      {{"\033[12", "3;4", "Xb"}, "b"},  // also across reads
+      {{"\033Ozq"}, "q"},               // an SS3 nobody names
+      {{"\377a\303(b"}, "a ( b"},       // bytes that make no character
+      {{"\355\240\200c"}, "c"},         // a surrogate is no character
+      {{"\014"}, "redraw"},             // Ctrl+L
+      {{"\177\r\t\001"},
+       "vk" + std::to_string(VK_BACKSPACE) + " vk" + std::to_string(VK_NEWLINE) + " vk" +
+           std::to_string(VK_TAB) + " ctrl+a"},
       {{"\033[<0;10;5M\033[<0;10;5m"}, "down 1 at 9,4 up 1 at 9,4"},
       {{"\033[<2;1;1M", "\033[<1;3;2M"}, "down 2 at 0,0 down 3 at 2,1"},
-      {{"\033[<64;1;1M\033[<35;4;4Mz"}, "z"},                // the wheel and a move: nothing
+      {{"\033[<64;1;1M\033[<35;4;4Mz"}, "z"},  // the wheel and a move: nothing
       {{"\033[<0;10", ";5M"}, "down 1 at 9,4"},
   };
   for (const Case& c : cases) {
