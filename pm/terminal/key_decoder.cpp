@@ -28,10 +28,14 @@ bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, KeyInput>> sequences, MouseFormat mouse,
-                       bool utf8)
-    : mouse_(mouse), utf8_(utf8) {
-  // Only sequences that start with Esc are told from typed characters.
+KeyDecoder::KeyDecoder(Sequences sequences, MouseFormat mouse, bool utf8,
+                       std::function<Sequences()> more)
+    : more_(std::move(more)), mouse_(mouse), utf8_(utf8) {
+  addSequences(std::move(sequences));
+}
+
+// Only sequences that start with Esc are told from typed characters.
+void KeyDecoder::addSequences(Sequences sequences) {
   for (auto& entry : sequences)
     if (entry.first.size() > 1 && entry.first[0] == kEsc) sequences_.push_back(std::move(entry));
 }
@@ -70,7 +74,7 @@ void KeyDecoder::decode(std::deque<InputEvent>& out, bool final) {
 }
 
 KeyDecoder::Match KeyDecoder::matchEscape(std::string_view text, bool final, size_t& length,
-                                          InputEvent& event) const {
+                                          InputEvent& event) {
   event = keyEvent(keyForCharacter(0x1B));
   length = 1;
   if (text.size() == 1) return final ? Match::Complete : Match::Partial;
@@ -139,7 +143,7 @@ KeyDecoder::Match KeyDecoder::matchEscape(std::string_view text, bool final, siz
   return Match::Complete;  // otherwise Esc alone; what follows is decoded on its own
 }
 
-KeyDecoder::Match KeyDecoder::matchKey(std::string_view text, size_t& length, KeyInput& key) const {
+KeyDecoder::Match KeyDecoder::matchKey(std::string_view text, size_t& length, KeyInput& key) {
   size_t longest = 0;
   bool longerMayCome = false;
   for (const auto& [sequence, sequenceKey] : sequences_) {
@@ -154,6 +158,12 @@ KeyDecoder::Match KeyDecoder::matchKey(std::string_view text, size_t& length, Ke
     }
   }
   if (longerMayCome) return Match::Partial;
+  // A CSI or SS3 that none names may be one of the further sequences: they are read, once.
+  if (longest == 0 && more_ && text.size() > 1 && (text[1] == '[' || text[1] == 'O')) {
+    addSequences(more_());
+    more_ = nullptr;
+    return matchKey(text, length, key);
+  }
   if (longest == 0) return Match::None;
   length = longest;
   return Match::Complete;

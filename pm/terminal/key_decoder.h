@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,7 +23,10 @@ class KeyDecoder {
   KeyDecoder() = default;
   // sequences: what each key sends (those starting with Esc are matched); utf8: characters
   // are UTF-8, otherwise single bytes of the locale's character set.
-  KeyDecoder(std::vector<std::pair<std::string, KeyInput>> sequences, MouseFormat mouse, bool utf8);
+  using Sequences = std::vector<std::pair<std::string, KeyInput>>;
+  // more: further sequences, asked for once, when an Esc sequence comes that none names.
+  KeyDecoder(Sequences sequences, MouseFormat mouse, bool utf8,
+             std::function<Sequences()> more = nullptr);
 
   void feed(std::string_view bytes) { buffer_.append(bytes); }
   // Decodes what it can into out (events without time stamps). Unless final, a sequence cut
@@ -36,14 +40,17 @@ class KeyDecoder {
  private:
   enum class Match { Complete, Partial, None };
   // At the start of text: a whole sequence (length, event), part of one, or none.
-  Match matchEscape(std::string_view text, bool final, size_t& length, InputEvent& event) const;
-  Match matchKey(std::string_view text, size_t& length, KeyInput& key) const;
+  Match matchEscape(std::string_view text, bool final, size_t& length, InputEvent& event);
+  Match matchKey(std::string_view text, size_t& length, KeyInput& key);
   Match matchMouse(std::string_view text, size_t& length, InputEvent& event) const;
   // A character (UTF-8 or the locale's), or Partial when it is cut short; None for a byte
   // that starts no character (dropped).
   Match matchCharacter(std::string_view text, size_t& length, char32_t& ch) const;
 
-  std::vector<std::pair<std::string, KeyInput>> sequences_;
+  void addSequences(Sequences sequences);
+
+  Sequences sequences_;
+  std::function<Sequences()> more_;
   MouseFormat mouse_ = MouseFormat::None;
   bool utf8_ = true;
   mutable int pressedButton_ = 1;  // the three-byte form's release does not say which button

@@ -343,7 +343,8 @@ class TerminalBackend final : public Backend {
     stdinReadable_ = false;
     if (!decoderLoaded_) {
       decoderLoaded_ = true;
-      decoder_ = terminal::KeyDecoder(terminal::keySequences(), mouseFormat(), utf8_);
+      decoder_ = terminal::KeyDecoder(terminal::keySequences(), mouseFormat(), utf8_,
+                                      terminal::modifiedKeySequences);
     }
     char bytes[4096];
     const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);

@@ -109,6 +109,11 @@ std::vector<std::pair<std::string, KeyInput>> keySequences() {
     sequences.push_back({sequence, virtualKey(static_cast<uint16_t>(VK_F1 + index % 12),
                                               kShift[modifier], kCtrl[modifier], kAlt[modifier])});
   }
+  return sequences;
+}
+
+std::vector<std::pair<std::string, KeyInput>> modifiedKeySequences() {
+  std::vector<std::pair<std::string, KeyInput>> sequences;
   for (const ModifiedName& base : kModifiedNames) {
     for (int suffix = 2; suffix <= 8; ++suffix) {
       const char* sequence = terminalString(base.name + std::to_string(suffix));

@@ -15,8 +15,11 @@ namespace pm::terminal {
 KeyInput keyForCharacter(char32_t ch);
 
 // What each key the terminal's description names sends (its terminfo strings, read from the
-// current terminal): cursor and editing keys, F1-F12 with their modified forms (xterm's F13-F63),
-// and xterm's modified cursor and editing keys (kUP5, kDC3, ...).
+// current terminal): cursor and editing keys, and F1-F12 with their modified forms (xterm's
+// F13-F63).
 std::vector<std::pair<std::string, KeyInput>> keySequences();
+// xterm's modified cursor and editing keys (kUP5, kDC3, ...): extended names, slower to look
+// up, so read only once a sequence comes that the others do not name.
+std::vector<std::pair<std::string, KeyInput>> modifiedKeySequences();
 
 }  // namespace pm::terminal
