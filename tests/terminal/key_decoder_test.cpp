@@ -123,6 +123,27 @@ TEST(KeyDecoder, WhatIsCutShortWaitsForTheRestUntilTheEscapeDelay) {
   }
 }
 
+TEST(KeyDecoder, FurtherSequencesAreReadOnceACsiComesThatNoneNames) {
+  int asked = 0;
+  KeyDecoder d({{"\033OB", vkey(VK_DOWN)}}, MouseFormat::None, true, [&asked] {
+    ++asked;
+    return KeyDecoder::Sequences{{"\033[1;2B", vkey(VK_DOWN, true)}};
+  });
+  std::deque<InputEvent> events;
+  d.feed("\033OB\033x");  // named, and Alt+x: nothing more is read
+  d.decode(events, true);
+  EXPECT_EQ(asked, 0);
+  d.feed("\033[1;");  // cut short: it may be the start of a further one
+  d.decode(events, false);
+  EXPECT_TRUE(d.holdsPartial());
+  d.feed("2B\033[1;2B\033[9q");
+  d.decode(events, true);
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(describe(events[2]), "shift+" + kDown);
+  EXPECT_EQ(describe(events[3]), "shift+" + kDown);
+}
+
 TEST(KeyDecoder, APasteIsDecodedInOneGo) {
   KeyDecoder d = decoder();
   d.feed(std::string(5000, '1'));
