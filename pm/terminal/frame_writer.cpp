@@ -129,6 +129,7 @@ void FrameWriter::load(bool utf8) {
   ansiCursor_ = is(cursor_address, "\033[%i%p1%d;%p2%dH");
   hasEraseChars_ = ansiCursor_ ? is(erase_chars, "\033[%p1%dX") : present(erase_chars);
   hasCursorForward_ = ansiCursor_ && is(parm_right_cursor, "\033[%p1%dC");
+  hasCursorBack_ = ansiCursor_ && is(cursor_left, "\b") && is(parm_left_cursor, "\033[%p1%dD");
   const int16_t palette = colours >= 16 ? 16 : 8;
   bool ansiColours = !canColour || defaultColours_ == "\033[39;49m";
   for (int16_t colour : {int16_t{1}, static_cast<int16_t>(palette - 1)}) {
@@ -344,6 +345,19 @@ void FrameWriter::moveTo(const CellGrid& grid, int column, int row, std::string&
       cursorColumn_ = column;
       return;
     }
+  }
+  if (cursorRow_ == row && column < cursorColumn_ && hasCursorBack_) {
+    // Back along the row, as a caret moved by a typed key is: a few backspaces or one move.
+    const int back = cursorColumn_ - column;
+    if (back <= kShortMove) {
+      out.append(static_cast<size_t>(back), '\b');
+    } else {
+      out += "\033[";
+      appendNumber(out, back);
+      out += 'D';
+    }
+    cursorColumn_ = column;
+    return;
   }
   if (ansiCursor_) {
     out += "\033[";

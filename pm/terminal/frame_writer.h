@@ -65,6 +65,7 @@ class FrameWriter {
   bool eatNewline_ = false;  // xenl: the last column can be written without a scroll
   bool hasEraseChars_ = false;
   bool hasCursorForward_ = false;
+  bool hasCursorBack_ = false;  // cub1 is BS and cub is CSI n D
   uint8_t offCodes_ = 0;     // attributes ANSI can turn off one by one (underline, reverse)
   uint8_t supported_ = 0;    // attributes the terminal can show
   const char* cup_ = nullptr;  // the terminal's own formats, where they are not ECMA-48's

@@ -37,6 +37,10 @@ class TerminalModel {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       if (byte == 0x1B) {
         i = escape(bytes, i + 1);
+      } else if (byte == 0x08) {  // BS: one column left, never past the first
+        if (column_ > 0 && !pendingWrap_) --column_;
+        pendingWrap_ = false;
+        ++i;
       } else if (byte < 0x20) {
         ++i;  // SI, SO and the like change nothing here
       } else {
@@ -106,6 +110,8 @@ class TerminalModel {
       column_ = (parameters.size() > 1 && parameters[1] > 0 ? parameters[1] : 1) - 1;
     } else if (final == 'C') {
       column_ += first(1);
+    } else if (final == 'D') {
+      column_ = std::max(0, column_ - first(1));
     } else if (final == 'X') {
       erase(column_, first(1));
     } else if (final == 'K') {
