@@ -14,7 +14,8 @@ ratio and the target.
   CPU start to exit user + system time of the whole run (wait4), About box, Enter, Exit
   exit after key    the Exit key written to the process gone (its pidfd)
   memory            Private_Dirty and Pss of /proc/PID/smaps_rollup, VmHWM, with a dialog open
-  CPU per key       /proc/PID/schedstat across typed characters, each followed by Backspace
+  CPU per key       /proc/PID/schedstat across typed characters, each followed by Backspace,
+                    and the bytes written for them
   menu burst        101 Down keys in one write: write calls (frames) and bytes
   paste             5000 characters in one write into an input field, to the last byte
   resize            80 x 24 to 300 x 100 with a dialog open: CPU until the screen is quiet
@@ -102,17 +103,21 @@ class Run:
         if s.wait_quiet(quiet, 5, before) is None:
             raise BenchError(f"{self.what}: {data!r} brought no answer within 5 s")
 
-    def cpu_per_key(self):
-        """CPU nanoseconds per typed key: a digit and a Backspace, TYPED_PAIRS times."""
+    def typing(self):
+        """CPU microseconds and bytes written per typed key: a digit and a Backspace,
+        TYPED_PAIRS times."""
         s = self.session
         start = s.cpu_ns()
+        first = len(s.chunks)
         for index in range(TYPED_PAIRS):
             for data in (str(index % 10), BACKSPACE):
                 before = len(s.chunks)
                 s.write(data)
                 if s.wait_quiet(KEY_QUIET, 2, before) is None:
                     raise BenchError(f"{self.what}: typing {data!r} brought nothing within 2 s")
-        return (s.cpu_ns() - start) / (2 * TYPED_PAIRS) / 1000.0  # microseconds
+        keys = 2 * TYPED_PAIRS
+        return {"key_us": (s.cpu_ns() - start) / keys / 1000.0,
+                "key_bytes": s.bytes_since(first) / keys}
 
     def paste(self):
         s = self.session
@@ -170,7 +175,7 @@ def nurvo_typing(nurvo, folder, size):
         run.key("\r")
         run.key(ALT + "e", MENU_MARKER)
         run.key("w", WAGE_MARKER)
-        result = {"key_us": run.cpu_per_key()}
+        result = run.typing()
         if size == SMALL:
             result["paste_ms"] = run.paste()
         run.key("\x1b")
@@ -230,7 +235,7 @@ def peer_inputbox(program, folder):
         frame_ms, _ = run.first_frame(INPUTBOX_TEXT)
         result = {"frame_ms": frame_ms}
         result.update(run.session.memory_kb())
-        result["key_us"] = run.cpu_per_key()
+        result.update(run.typing())
         result["paste_ms"] = run.paste()
         run.exit_on("\x1b")
     return result
@@ -412,6 +417,9 @@ def main():
     figure("CPU per key 80x24 vs whiptail --inputbox, us", "nurvo typing 80x24", "key_us",
            ["whiptail inputbox"], 1.0, "{:.1f}")
     plain("  dialog --inputbox CPU per key, us", "dialog inputbox", "key_us", "{:.1f}")
+    plain("bytes per typed key 80x24", "nurvo typing 80x24", "key_bytes", "{:.1f}")
+    for peer in peers:
+        plain(f"  {peer} --inputbox bytes per typed key", f"{peer} inputbox", "key_bytes", "{:.1f}")
     writes = median(column("nurvo menu", "menu_writes"))
     if writes is not None:
         verdicts.append(writes <= 2)
