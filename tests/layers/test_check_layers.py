@@ -5,13 +5,15 @@ folder each fail and are named."""
 import pathlib
 import subprocess
 import sys
-import tempfile
 
-CHECK = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check_layers.py"
+HERE = pathlib.Path(__file__).resolve().parent
+CHECK = HERE.parents[1] / "tools" / "check_layers.py"
+sys.path.insert(0, str(HERE.parent / "support"))
+from script_cases import private_folder  # noqa: E402
 
 
 def run(files):
-    with tempfile.TemporaryDirectory() as tmp:
+    with private_folder("nurvo-layers") as tmp:
         root = pathlib.Path(tmp)
         files = {"pm/CMakeLists.txt": "set(PM_LAYERS core controls dialog menu frame help shell)\n",
                  **files}
