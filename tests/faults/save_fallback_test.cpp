@@ -23,16 +23,8 @@ const gid_t gidNobody = 65534;
 const uid_t uidOther = 47011;
 const gid_t gidShared = 47012;
 
-PAYPROFILE savedRecord() {
-  PAYPROFILE p{};
-  p.dRate = 31.75;
-  p.dHours = 72.5;
-  p.sWeeks = 52;
-  p.dStateTax = 0.04;
-  p.idStatus = IDR_SINGLE;
-  p.idPayCycle = IDR_WEEKLY;
-  return p;
-}
+// Rate, hours, insurance, factor, weeks, exemptions, state tax, status, pay cycle.
+PAYPROFILE savedRecord() { return {31.75, 72.5, 0.0, 0.0, 52, 0, 0.04, IDR_SINGLE, IDR_WEEKLY}; }
 
 class SaveFallback : public PrivateFolderTest {
  protected:

@@ -17,31 +17,13 @@
 
 namespace {
 
+// The example record and one that differs from it in every field (rate, hours, insurance,
+// factor, weeks, exemptions, state tax, status, pay cycle).
 PAYPROFILE recordA() {
-  PAYPROFILE p{};
-  p.dRate = 25.0;
-  p.dHours = 80.0;
-  p.dInsurance = 500.0;
-  p.dFactor = 0.8176;
-  p.sWeeks = 25;
-  p.dStateTax = 0.03;
-  p.idStatus = IDR_MARRIEDJOINT;
-  p.idPayCycle = IDR_BIWEEKLY;
-  return p;
+  return {25.0, 80.0, 500.0, 0.8176, 25, 0, 0.03, IDR_MARRIEDJOINT, IDR_BIWEEKLY};
 }
-
 PAYPROFILE recordB() {
-  PAYPROFILE p{};
-  p.dRate = 31.75;
-  p.dHours = 72.5;
-  p.dInsurance = 123.45;
-  p.dFactor = 0.65;
-  p.sWeeks = 52;
-  p.sExemptions = 3;
-  p.dStateTax = 0.0525;
-  p.idStatus = IDR_HEADOFHOUSEHOLD;
-  p.idPayCycle = IDR_WEEKLY;
-  return p;
+  return {31.75, 72.5, 123.45, 0.65, 52, 3, 0.0525, IDR_HEADOFHOUSEHOLD, IDR_WEEKLY};
 }
 
 class SaveKilled : public PrivateFolderTest {};
