@@ -15,18 +15,16 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from profile_record import EXAMPLE_RECORD, read_profile, record  # noqa: E402
 from script_cases import script_main  # noqa: E402
 from terminal_harness import DEADLINE, Failure, ProgramPane  # noqa: E402
 
 TITLE = "Nurvo - (C) 2026 Nurvo Developers"
 
-# The profile record of a first start closed at once: seven zero values (44 bytes), then
-# Married/Joint (2213) and Bi-Weekly (2218).
-FIRST_START_RECORD = bytes(44) + bytes.fromhex("A5080000AA080000")
-# A first start that opened the Earnings Summary: the start texts converted to values.
-EXAMPLE_RECORD = bytes.fromhex(
-    "0000000000003940" "0000000000005440" "0000000000407F40" "0BB5A679C729EA3F"
-    "19000000" "B81E85EB51B89E3F" "A5080000" "AA080000")
+# The profile record of a first start closed at once: seven zero values, then Married/Joint
+# (2213) and Bi-Weekly (2218); a first start that opened the Earnings Summary saves the start
+# texts converted to values, EXAMPLE_RECORD.
+FIRST_START_RECORD = record(0, 0, 0, 0, 0, 0, 0, 2213, 2218)
 
 
 def terminal(nurvo, workdir, columns=80, rows=24, run=1, cwd=None):
@@ -36,11 +34,9 @@ def terminal(nurvo, workdir, columns=80, rows=24, run=1, cwd=None):
 
 
 def profile_bytes(workdir):
-    path = os.path.join(workdir, "NURVO.PFL")
-    if not os.path.exists(path):
+    if not os.path.exists(os.path.join(workdir, "NURVO.PFL")):
         raise Failure("NURVO.PFL was not written")
-    with open(path, "rb") as f:
-        return f.read()
+    return read_profile(workdir)
 
 
 def expect_equal(expected, seen, what):
@@ -191,9 +187,9 @@ def case_sighup_saves(term, workdir, nurvo):
     os.kill(term.program_pid(), signal.SIGHUP)
     expect_equal(0, term.wait_exit(), "exit status after SIGHUP")
     term.expect_terminal_restored()
-    record = profile_bytes(workdir)
-    expect_equal(52, len(record), "size of NURVO.PFL")
-    expect_equal((30.0, 40.0), struct.unpack("<2d", record[:16]), "rate and hours saved")
+    saved = profile_bytes(workdir)
+    expect_equal(52, len(saved), "size of NURVO.PFL")
+    expect_equal((30.0, 40.0), struct.unpack("<2d", saved[:16]), "rate and hours saved")
 
 
 def case_sigterm_in_dialog(term, workdir, nurvo):

@@ -16,13 +16,14 @@ Exit status: 0 passed, 1 failed (with what was expected and what was seen), 77 s
 import os
 import random
 import shutil
-import struct
 import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from profile_record import (EXAMPLE_RECORD, hexdump, longer, read_profile,  # noqa: E402
+                            record, write_profile)
 from pty_session import PtySession, visible_text  # noqa: E402
 from script_cases import script_main  # noqa: E402
 from terminal_harness import Failure, Skip  # noqa: E402
@@ -31,26 +32,10 @@ DEADLINE = 30.0
 ABOUT = "Version 1.0"
 NOBODY = 65534
 # Two records that differ: the example record (rate 25) and one with rate 31.75.
-RECORD = struct.pack("<ddddhhdII", 25.0, 80.0, 500.0, 0.8176, 25, 0, 0.03, 2213, 2218)
-OTHER_RECORD = struct.pack("<ddddhhdII", 31.75, 72.5, 123.45, 0.65, 52, 3, 0.04, 2215, 2225)
-# As the tests write the file: eight bytes more, so the exit has something to save (a save of
-# the record the file already holds writes nothing).
-def start_file(record):
-    return record + b"\x01" * 8
-
-
-def hexdump(data):
-    return " ".join(f"{b:02X}" for b in data)
-
-
-def write_file(folder, data):
-    with open(os.path.join(folder, "NURVO.PFL"), "wb") as f:
-        f.write(data)
-
-
-def read_file(folder):
-    with open(os.path.join(folder, "NURVO.PFL"), "rb") as f:
-        return f.read()
+RECORD = EXAMPLE_RECORD
+OTHER_RECORD = record(31.75, 72.5, 123.45, 0.65, 52, 3, 0.04, 2215, 2225)
+# The tests write the file eight bytes longer (longer()), so the exit has something to save (a
+# save of the record the file already holds writes nothing).
 
 
 def environment(folder):
@@ -88,14 +73,14 @@ def kills_during_exit_case(nurvo, folder):
     seed = int(os.environ.get("NURVO_FAULT_SEED", str(int(time.time()))))
     chooser = random.Random(seed)
     # How long an exit takes here and now, from the keys to the end of the process.
-    write_file(folder, start_file(RECORD))
+    write_profile(folder, longer(RECORD))
     session = start([nurvo], folder)
     sent = session.write(EXIT_KEYS)
     expect_exit(session, "the timing run")
     exit_seconds = time.monotonic() - sent
     session.close()
     for round_number in range(60):
-        write_file(folder, start_file(RECORD))
+        write_profile(folder, longer(RECORD))
         session = start([nurvo], folder)
         try:
             session.write(EXIT_KEYS)
@@ -104,18 +89,18 @@ def kills_during_exit_case(nurvo, folder):
             session.process.wait()
         finally:
             session.close()
-        seen = read_file(folder)
-        if seen not in (start_file(RECORD), RECORD):
+        seen = read_profile(folder)
+        if seen not in (longer(RECORD), RECORD):
             raise Failure(f"kill {round_number} (NURVO_FAULT_SEED={seed}): expected the old file "
                           f"or the new record, saw {len(seen)} bytes {hexdump(seen)}")
     left = len(os.listdir(folder)) - 1
-    write_file(folder, start_file(RECORD))
+    write_profile(folder, longer(RECORD))
     session = start([nurvo], folder)
     with session:
         session.write(EXIT_KEYS)
         expect_exit(session, "the clean run")
-    if read_file(folder) != RECORD:
-        raise Failure(f"the clean run: expected {hexdump(RECORD)}, saw {hexdump(read_file(folder))}")
+    if read_profile(folder) != RECORD:
+        raise Failure(f"the clean run: expected {hexdump(RECORD)}, saw {hexdump(read_profile(folder))}")
     expect_only_profile(folder, f"after 60 kills that left {left} new files and one clean run")
     print(f"the kills left {left} new files (NURVO_FAULT_SEED={seed})")
 
@@ -124,10 +109,10 @@ def two_instances_case(nurvo, folder):
     seen = {RECORD: 0, OTHER_RECORD: 0}
     for round_number in range(100):
         # The first loads RECORD, the second (started once the first has loaded) OTHER_RECORD.
-        write_file(folder, start_file(RECORD))
+        write_profile(folder, longer(RECORD))
         first = start([nurvo], folder)
         try:
-            write_file(folder, start_file(OTHER_RECORD))
+            write_profile(folder, longer(OTHER_RECORD))
             second = start([nurvo], folder)
             try:
                 first.write(EXIT_KEYS)
@@ -138,7 +123,7 @@ def two_instances_case(nurvo, folder):
                 second.close()
         finally:
             first.close()
-        data = read_file(folder)
+        data = read_profile(folder)
         if data not in seen:
             raise Failure(f"round {round_number}: expected one of the two records whole, saw "
                           f"{len(data)} bytes {hexdump(data)}")
@@ -174,7 +159,7 @@ def folder_without_new_files_case(nurvo, folder):
         shutil.copy(library, os.path.join(locked, "NURVO.HLP"))
         os.chmod(os.path.join(locked, "NURVO.HLP"), 0o644)
         also = ["NURVO.HLP"]
-    write_file(locked, start_file(RECORD))
+    write_profile(locked, longer(RECORD))
     profile = os.path.join(locked, "NURVO.PFL")
     os.chmod(profile, 0o644)
     if root:
@@ -187,7 +172,7 @@ def folder_without_new_files_case(nurvo, folder):
         with session:
             session.write(EXIT_KEYS)
             expect_exit(session, "the exit")
-        seen = read_file(locked)
+        seen = read_profile(locked)
         if seen != RECORD:
             raise Failure(f"expected NURVO.PFL written in place with {hexdump(RECORD)}, saw "
                           f"{len(seen)} bytes {hexdump(seen)}")

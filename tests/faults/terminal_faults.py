@@ -18,13 +18,14 @@ import os
 import random
 import re
 import signal
-import struct
 import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from profile_record import (EXAMPLE_RECORD, hexdump, longer, read_profile,  # noqa: E402
+                            record, write_profile)
 from pty_session import PtySession, visible_text  # noqa: E402
 from script_cases import script_main  # noqa: E402
 from terminal_harness import DEADLINE, Failure, ProgramPane  # noqa: E402
@@ -33,13 +34,9 @@ TITLE = "Nurvo - (C)"
 ABOUT = "About Nurvo"
 # The example record: rate 25, hours 80, insurance 500, factor 0.8176, weeks 25, exemptions 0,
 # state tax 0.03, Married/Joint, Bi-Weekly.
-RECORD = struct.pack("<ddddhhdII", 25.0, 80.0, 500.0, 0.8176, 25, 0, 0.03, 2213, 2218)
+RECORD = EXAMPLE_RECORD
 # As the test writes it: eight bytes more, which a save drops, so a save always shows.
-START_FILE = RECORD + b"\x01" * 8
-
-
-def hexdump(data):
-    return " ".join(f"{b:02X}" for b in data)
+START_FILE = longer(RECORD)
 
 
 # -- tmux ------------------------------------------------------------------------------------
@@ -60,13 +57,7 @@ def exit_from_about(term):
 
 
 def write_start_file(folder, data=START_FILE):
-    with open(os.path.join(folder, "NURVO.PFL"), "wb") as f:
-        f.write(data)
-
-
-def saved_file(folder):
-    path = os.path.join(folder, "NURVO.PFL")
-    return open(path, "rb").read() if os.path.exists(path) else b""
+    write_profile(folder, data)
 
 
 def to_main_window(term):
@@ -128,7 +119,7 @@ def reach_menu(term):
     term.wait_for("Wages", what="the Entry menu open")
 
 
-COMMITTED = struct.pack("<ddddhhdII", 12.5, 40.0, 500.0, 0.8176, 25, 0, 0.03, 2213, 2218)
+COMMITTED = record(12.5, 40.0, 500.0, 0.8176, 25, 0, 0.03, 2213, 2218)
 
 
 def reach_after_commit(term):
@@ -213,7 +204,7 @@ def resize_case(nurvo, folder, dialog, check_placement):
                           f"after the resizes {SIZES}.\nBefore:\n{before}\nAfter:\n{after}")
         os.kill(term.program_pid(), signal.SIGTERM)
         term.expect_exit(0)
-        seen = saved_file(folder)
+        seen = read_profile(folder)
         if seen != RECORD:
             raise Failure(f"after the resizes and SIGTERM: expected NURVO.PFL to hold "
                           f"{hexdump(RECORD)}, saw {len(seen)} bytes {hexdump(seen)}")
@@ -478,7 +469,7 @@ def random_input_case(nurvo, folder):
         if status != 0:
             raise Failure(f"random input (NURVO_FAULT_SEED={seed}): expected nurvo to end with "
                           f"status 0, saw {status}")
-        seen = saved_file(folder)
+        seen = read_profile(folder)
         if len(seen) != 52:
             raise Failure(f"random input (NURVO_FAULT_SEED={seed}): expected a 52-byte "
                           f"NURVO.PFL, saw {len(seen)} bytes")
@@ -503,7 +494,7 @@ def hangup_case(nurvo, folder):
             raise Failure("expected nurvo to end once its terminal hung up; it still runs")
         if status != 0:
             raise Failure(f"expected exit status 0 after the hang-up, saw {status}")
-        seen = saved_file(folder)
+        seen = read_profile(folder)
         if seen != RECORD:
             raise Failure(f"after the hang-up: expected NURVO.PFL to hold {hexdump(RECORD)}, "
                           f"saw {len(seen)} bytes {hexdump(seen)}")
@@ -528,7 +519,7 @@ def break_help_library(folder, how):
 
 
 def expect_saved(folder, expected, after):
-    seen = saved_file(folder)
+    seen = read_profile(folder)
     if seen != expected:
         raise Failure(f"after {after}: expected NURVO.PFL to hold the 52-byte record "
                       f"{hexdump(expected)}, saw {len(seen)} bytes {hexdump(seen)}")
