@@ -62,11 +62,6 @@ class BenchError(Exception):
     pass
 
 
-def environment(home):
-    return {"TERM": "xterm-256color", "LANG": "C.UTF-8",
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home}
-
-
 def ms(seconds):
     return seconds * 1000.0
 
@@ -76,7 +71,7 @@ class Run:
 
     def __init__(self, argv, folder, what, size=SMALL):
         self.what = what
-        self.session = PtySession(argv, folder, environment(folder), *size)
+        self.session = PtySession(argv, folder, columns=size[0], rows=size[1])
 
     def __enter__(self):
         self.session.start()

@@ -38,13 +38,8 @@ OTHER_RECORD = record(31.75, 72.5, 123.45, 0.65, 52, 3, 0.04, 2215, 2225)
 # save of the record the file already holds writes nothing).
 
 
-def environment(folder):
-    return {"TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": folder,
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
-
-
 def start(argv, folder):
-    session = PtySession(argv, folder, environment(folder)).start()
+    session = PtySession(argv, folder).start()
     if not session.wait_for_text(ABOUT, DEADLINE):
         text = visible_text(session.output)[-300:]
         session.close()

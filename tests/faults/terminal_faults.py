@@ -294,11 +294,6 @@ def locale_case(nurvo, folder):
 
 # -- the raw output, through a pty ----------------------------------------------------------
 
-def pty_environment(folder):
-    return {"TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": folder,
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
-
-
 def pty_wait(session, text, what, since=0):
     if not session.wait_for_text(text, DEADLINE, since=since):
         raise Failure(f"expected {what} ({text!r}); the screen text ended with "
@@ -330,7 +325,7 @@ TYPED_PAYLOADS = [
 
 def hostile_entry_case(nurvo, folder):
     write_start_file(folder)
-    session = PtySession([nurvo], folder, pty_environment(folder))
+    session = PtySession([nurvo], folder)
     with session:
         pty_wait(session, "Version 1.0", "the About box")
         session.send(b"\r", 0.15, DEADLINE)
@@ -380,7 +375,7 @@ def hostile_help_case(nurvo, folder, library_source):
                                         ("escape", b"Red \x1b[31mQZJ text\n", False)):
         with open(os.path.join(folder, "NURVO.HLP"), "wb") as f:
             f.write(library[:at] + line + library[at:])
-        session = PtySession([nurvo], folder, pty_environment(folder))
+        session = PtySession([nurvo], folder)
         with session:
             # A refused library is reported (before the About box) and help is off.
             def greeted(s):
@@ -419,7 +414,7 @@ def hostile_profile_case(nurvo, folder):
     data = (b"\x1b]0;QZP1\x07" + b"\x1b[31mQZ" + b"\x9b2JQZP3" + b"\x1b[6nQZ" +
             b"\x1bc" + b"\x1b[" + b"\x07\x1b]2;QZP5\x1b\\" + b"QZP6\x1b[9m" + b"\x1b[?1049l")[:52]
     write_start_file(folder, data.ljust(52, b"\x1b"))
-    session = PtySession([nurvo], folder, pty_environment(folder))
+    session = PtySession([nurvo], folder)
     with session:
         pty_wait(session, "Version 1.0", "the About box")
         session.send(b"\r", 0.2, DEADLINE)
@@ -448,7 +443,7 @@ def random_input_case(nurvo, folder):
               b"\x1b[M !!", b"\x1b[1;5A", b"\x1b[200~", b"\x1b[201~", b"\r", b"\t", b"\x7f",
               b"\xc3", b"\xa9", b"\xe2\x82\xac", b"\xff", b"\x1bOP", b"\x1b[21~", b"\x1be", b"\x1bd"]
     write_start_file(folder)
-    session = PtySession([nurvo], folder, pty_environment(folder))
+    session = PtySession([nurvo], folder)
     with session:
         pty_wait(session, "Version 1.0", "the About box")
         for round_number in range(40):
@@ -479,7 +474,7 @@ def hangup_case(nurvo, folder):
     """The terminal goes away (the pty closed) with Wage Entry open: the profile is saved and
     the program ends with status 0, although it can no longer write to its terminal."""
     write_start_file(folder)
-    session = PtySession([nurvo], folder, pty_environment(folder))
+    session = PtySession([nurvo], folder)
     with session:
         pty_wait(session, "Version 1.0", "the About box")
         session.send(b"\r", 0.15, DEADLINE)
@@ -532,7 +527,7 @@ def help_box_close_case(nurvo, folder, library, how):
     write_start_file(folder)
     break_help_library(folder, library)
     if how == "hangup":
-        session = PtySession([nurvo], folder, pty_environment(folder))
+        session = PtySession([nurvo], folder)
         with session:
             pty_wait(session, HELP_BOX, "the help box at start")
             session.hang_up()
@@ -711,7 +706,7 @@ def huge_size_case(nurvo, folder, at_start):
     before and ends on SIGTERM with the profile saved."""
     write_start_file(folder)
     columns, rows = (65535, 65535) if at_start else (80, 24)
-    session = PtySession([nurvo], folder, pty_environment(folder), columns=columns, rows=rows)
+    session = PtySession([nurvo], folder, columns=columns, rows=rows)
     with session:
         pty_wait(session, "Version 1.0", f"the About box in a {columns} x {rows} terminal")
         expect_drawn_within_cap(session, 0, (columns, rows))
@@ -739,7 +734,7 @@ def undecodable_input_case(nurvo, folder):
     into a UTF-8 terminal), more than a thousand in a row: only a terminal that goes away is
     a hang-up, so nurvo goes on, takes keys as before, and ends on Alt+X."""
     write_start_file(folder)
-    session = PtySession([nurvo], folder, pty_environment(folder))
+    session = PtySession([nurvo], folder)
     with session:
         pty_wait(session, "Version 1.0", "the About box")
         for count in range(1200):

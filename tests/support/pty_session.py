@@ -96,11 +96,22 @@ class SpawnedProcess:
             self.pidfd = None
 
 
+def standard_environment(home):
+    """What a program in a PtySession sees unless told otherwise: an xterm-256color terminal,
+    a UTF-8 locale, the caller's PATH and home as HOME, nothing else of the caller's, so that
+    every run starts alike."""
+    return {"TERM": "xterm-256color", "LANG": "C.UTF-8", "HOME": home,
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+
+
 class PtySession:
-    def __init__(self, argv, cwd, env, columns=80, rows=24):
+    """argv in a pty of its own in cwd, columns x rows, with env (standard_environment with
+    cwd as HOME unless given)."""
+
+    def __init__(self, argv, cwd, env=None, columns=80, rows=24):
         self.argv = list(argv)
         self.cwd = cwd
-        self.env = dict(env)
+        self.env = dict(env) if env is not None else standard_environment(cwd)
         self.columns = columns
         self.rows = rows
         self.chunks = []  # (arrival time, bytes)
