@@ -184,6 +184,7 @@ class ProgramPane(TmuxServer):
                    "fi\n")
         with open(script, "w") as f:
             f.write("#!/bin/sh\n"
+                    # The shell outlives a Ctrl+C that finds it in the foreground (before fg).
                     + ("set -m\ntrap : INT\n" if job_control else "") +
                     f"cd {shell_quote(cwd or folder)}\n"
                     f"stty -g > {files['stty.before']}\n"
