@@ -7,11 +7,11 @@
 tmux cases (a tmux server of their own on a socket in a private folder, which is also the
 program's current directory): SIGHUP and SIGTERM in every state, with the profile saved, exit
 status 0 and the terminal given back; resizes from 1 x 1 to 300 x 100 while each dialog is
-open; TERM unset, unknown or "dumb" and a locale that is not UTF-8; closes, fatal and ignored
-signals, file-size limits and huge sizes. pty cases (the raw output recorded by
-pty_session.PtySession): control characters and escape sequences typed into an entry field,
-or present in a help library or a profile file, never reach the terminal as control
-sequences; hang-ups and bytes that make no key. Each case runs in a private folder of its own
+open; TERM unset, unknown or "dumb" and a locale that is not UTF-8; closes during the start-up
+help box, fatal and ignored signals, a file-size limit, a Ctrl+C during a close. pty cases
+(the raw output recorded by pty_session.PtySession): control characters and escape sequences
+typed into an entry field, or present in a help library or a profile file, never reach the
+terminal as control sequences; hang-ups, absurd sizes and bytes that make no key. Each case runs in a private folder of its own
 (script_cases.script_main). Exit status: 0 passed, 1 failed (with what was expected and what
 was seen), 77 skipped (with the reason).
 """
