@@ -199,7 +199,7 @@ const char* const kHostileText[] = {"\x1b[31m", "\x1b]0;x\x07", "\x07", "\x08", 
                                     "\u0080", "\U0001F600"};
 
 // Every cell shows a printable character: no byte typed or read from a file reaches the
-// screen as a control character.
+// screen as a control character; and no frame left a cell that a full repaint draws otherwise.
 void checkScreen(const pm::headless::Driver& driver) {
   const pm::CellGrid& grid = driver.grid();
   for (int row = 0; row < grid.rows(); ++row)
@@ -210,6 +210,9 @@ void checkScreen(const pm::headless::Driver& driver) {
       FUZZ_CHECK(printable, "screen cell (%d, %d): expected a printable character, saw U+%04X",
                  column, row, static_cast<unsigned>(ch));
     }
+  // Every frame painted by damage is what a repaint of the whole screen draws.
+  FUZZ_CHECK(driver.paintFault().empty(), "expected every frame as a full repaint draws it, saw %s",
+             driver.paintFault().c_str());
 }
 
 // With NURVO_FUZZ_SCREENS set, each checkpoint also prints the screen (to see what a seed does).
