@@ -18,6 +18,7 @@ ratio and the target.
                     and the bytes written for them
   menu burst        101 Down keys in one write: write calls (frames) and bytes
   paste             5000 characters in one write into an input field, to the last byte
+  Esc               Esc in Wage Entry to the last byte of the repaint (a peer: to its end)
   resize            80 x 24 to 300 x 100 with a dialog open: CPU until the screen is quiet
 
 With --micro, the micro-benchmarks' JSON output gives the software extended type's ratio to the
@@ -123,6 +124,16 @@ class Run:
             raise BenchError(f"{self.what}: the paste brought nothing within 20 s")
         return ms(last - started)
 
+    def escape(self):
+        """ms from Esc written to the last byte of the repaint it causes (the dialog gone)."""
+        s = self.session
+        before = len(s.chunks)
+        sent = s.write("\x1b")
+        last = s.wait_quiet(QUIET, 5, before)
+        if last is None:
+            raise BenchError(f"{self.what}: Esc brought no repaint within 5 s")
+        return ms(last - sent)
+
     def burst(self, data):
         """(write calls, bytes) in answer to data written at once."""
         s = self.session
@@ -173,7 +184,9 @@ def nurvo_typing(nurvo, folder, size):
         result = run.typing()
         if size == SMALL:
             result["paste_ms"] = run.paste()
-        run.key("\x1b")
+            result["escape_ms"] = run.escape()
+        else:
+            run.key("\x1b")
         run.exit_on(ALT + "x")
     return result
 
@@ -232,7 +245,7 @@ def peer_inputbox(program, folder):
         result.update(run.session.memory_kb())
         result.update(run.typing())
         result["paste_ms"] = run.paste()
-        run.exit_on("\x1b")
+        result["escape_ms"], _ = run.exit_on("\x1b")  # the input box is gone with the program
     return result
 
 
@@ -367,21 +380,29 @@ def main():
     print(f"load average before: {load_before}; after: {load_average()}; {os.cpu_count()} CPUs")
     verdicts = []
 
-    def figure(title, ours_name, key, peer_names, target, unit, peer_key=None, times=1.0):
-        """One row: ours, the best (smallest median) of the peers named, ratio, target."""
+    def figure(title, ours_name, key, peer_names, target, unit, peer_key=None, absolute=False):
+        """One row: ours, the best (smallest median) of the peers named, ratio, target; an
+        absolute target holds our median itself (bytes, ms), with the peer beside it."""
         ours = column(ours_name, key)
         candidates = [(median(column(p, peer_key or key)), p) for p in peer_names
                       if p in results and median(column(p, peer_key or key)) is not None]
         line = f"  {title:44} {shown(ours, unit):>24}"
-        if not candidates or median(ours) is None:
+        if median(ours) is None or (not candidates and not absolute):
             print(line + "   (no peer to compare)")
             return
-        best_value, best_name = min(candidates)
-        ratio = median(ours) / best_value if best_value else float("inf")
-        met = ratio <= target
+        if absolute:
+            met = median(ours) <= target
+            best = min(candidates) if candidates else None
+            beside = f"{best[1]} {unit.format(best[0])}" if best else "-"
+            print(f"{line}  {beside:>30}  {'':11}  target <= {target:g}  "
+                  f"{'met' if met else 'MISSED'}")
+        else:
+            best_value, best_name = min(candidates)
+            ratio = median(ours) / best_value if best_value else float("inf")
+            met = ratio <= target
+            print(f"{line}  {best_name + ' ' + unit.format(best_value):>30}  ratio {ratio:5.2f}  "
+                  f"target <= {target:g}  {'met' if met else 'MISSED'}")
         verdicts.append(met)
-        print(f"{line}  {best_name + ' ' + unit.format(best_value):>30}  ratio {ratio:5.2f}  "
-              f"target <= {target:g}  {'met' if met else 'MISSED'}")
 
     def plain(title, name, key, unit):
         print(f"  {title:44} {shown(column(name, key), unit):>24}")
@@ -412,7 +433,8 @@ def main():
     figure("CPU per key 80x24 vs whiptail --inputbox, us", "nurvo typing 80x24", "key_us",
            ["whiptail inputbox"], 1.0, "{:.1f}")
     plain("  dialog --inputbox CPU per key, us", "dialog inputbox", "key_us", "{:.1f}")
-    plain("bytes per typed key 80x24", "nurvo typing 80x24", "key_bytes", "{:.1f}")
+    figure("bytes per typed key 80x24", "nurvo typing 80x24", "key_bytes",
+           [f"{p} inputbox" for p in peers], 16, "{:.1f}", absolute=True)
     for peer in peers:
         plain(f"  {peer} --inputbox bytes per typed key", f"{peer} inputbox", "key_bytes", "{:.1f}")
     writes = median(column("nurvo menu", "menu_writes"))
@@ -427,6 +449,8 @@ def main():
     plain("  dialog --menu bytes", "dialog menu", "menu_bytes", "{:.0f}")
     figure("paste of 5000 characters, ms", "nurvo typing 80x24", "paste_ms",
            [f"{p} inputbox" for p in peers], 0.3, "{:.1f}")
+    figure("Esc to the dialog gone, ms", "nurvo typing 80x24", "escape_ms",
+           [f"{p} inputbox" for p in peers], 30, "{:.1f}", absolute=True)
     figure("resize to 300x100 with a dialog open, CPU ms", "nurvo resize", "resize_ms",
            ["floor 80x24"], 2.0, "{:.2f}")
 
