@@ -418,12 +418,12 @@ def main():
     figure("CPU start to exit, ms", "nurvo 80x24", "cpu_ms", msgboxes, 0.9, "{:.2f}")
     figure("Private_Dirty, kB (Summary / inputbox open)", "nurvo memory", "Private_Dirty",
            ["dialog inputbox"], 1.0, "{:.0f}")
+    plain("  whiptail --inputbox Private_Dirty, kB", "whiptail inputbox", "Private_Dirty",
+          "{:.0f}")
     for key in ("Pss", "VmHWM"):
         plain(f"{key}, kB", "nurvo memory", key, "{:.0f}")
         for peer in peers:
             plain(f"  {peer} --inputbox {key}, kB", f"{peer} inputbox", key, "{:.0f}")
-    plain("  whiptail --inputbox Private_Dirty, kB", "whiptail inputbox", "Private_Dirty",
-          "{:.0f}")
     figure("exit after the last key, ms (record saved)", "nurvo 80x24", "exit_ms", msgboxes,
            2.0, "{:.2f}")
 
