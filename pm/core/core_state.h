@@ -95,7 +95,11 @@ struct Core {
   std::vector<HWND> framesAskedToClose;
 };
 
-Core& state();
+// Inline, as nearly every call of the window system asks for it (dozens of times a key).
+inline Core& state() {
+  static Core core;
+  return core;
+}
 Window* lookup(HWND hwnd);  // nullptr for an invalid handle; the desktop for HWND_DESKTOP
 HWND allocateHandle(std::unique_ptr<Window> window);
 void freeHandle(HWND hwnd);

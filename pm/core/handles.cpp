@@ -4,11 +4,6 @@
 
 namespace pm::core {
 
-Core& state() {
-  static Core core;
-  return core;
-}
-
 Window* lookup(HWND hwnd) {
   Core& c = state();
   if (!c.initialized) return nullptr;
