@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "calc/summary_dialog.h"
@@ -226,13 +225,6 @@ TEST_F(DialogScreenTest, EveryTextOfEveryTemplateIsShownWhole) {
   }
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 struct GoldenCase {
   const char* name;
   PFNWP proc;
@@ -254,7 +246,7 @@ TEST_P(GoldenScreenTest, DialogLooksLikeItsTemplate) {
     std::ofstream(path, std::ios::binary) << screen << attributes;
     GTEST_SKIP() << "wrote " << path;
   }
-  const std::string golden = ReadFile(path);
+  const std::string golden = nurvo_testing::fileText(path);
   ASSERT_FALSE(golden.empty()) << "no golden screen " << path
                                << " (NURVO_UPDATE_GOLDEN=1 writes it); the screen:\n" << screen;
   // The characters come first, the attribute layer from its legend on.

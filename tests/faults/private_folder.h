@@ -19,8 +19,7 @@ class PrivateFolderTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(here_.temp().made()); }
 
   static std::vector<unsigned char> readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return nurvo_testing::fileBytes(name);
   }
 
   // The names in the current folder, sorted.

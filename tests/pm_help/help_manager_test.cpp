@@ -249,8 +249,7 @@ TEST_F(HelpManagerTest, FindsTheLibraryBesideTheExecutable) {
                               " --gtest_filter=HelpManagerTest.FindsTheLibraryBesideTheExecutable"
                               " >" + dir_.path("bin/output.txt") + " 2>&1";
   const int status = std::system(command.c_str());
-  std::ifstream output(dir_.path("bin/output.txt"));
-  const std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
+  const std::string text = dir_.read("bin/output.txt");
   EXPECT_EQ(status, 0) << text;
   EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
 }

@@ -53,10 +53,7 @@ class ProfileFile : public ::testing::Test {
     ASSERT_TRUE(out.good()) << "could not write " << pszName;
   }
 
-  static Bytes ReadFile(const char *pszName) {
-    std::ifstream in(pszName, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  static Bytes ReadFile(const char* pszName) { return nurvo_testing::fileBytes(pszName); }
 
   // Names in the folder besides the ones expected: a temporary file left behind shows here.
   std::vector<std::string> Entries() const { return nurvo_testing::namesIn(folder); }

@@ -1,7 +1,8 @@
 // temp_folder.h: a private temporary folder for one test (under TMPDIR, safe when tests run in
 // parallel), removed with everything in it when the TempFolder goes, even where the test took
 // permissions away; CurrentFolder, which makes a folder the current directory for its
-// lifetime; CurrentTempFolder, the two together; and namesIn, what a folder holds. The one
+// lifetime; CurrentTempFolder, the two together; namesIn, what a folder holds; fileText and
+// fileBytes, what a file holds. The one
 // such helper of every test folder (script_cases.py is the Python scripts').
 #pragma once
 
@@ -17,6 +18,16 @@
 #include <vector>
 
 namespace nurvo_testing {
+
+// A whole file's bytes, "" when it cannot be read; fileBytes gives them as unsigned bytes.
+inline std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+inline std::vector<unsigned char> fileBytes(const std::filesystem::path& path) {
+  const std::string text = fileText(path);
+  return {text.begin(), text.end()};
+}
 
 class TempFolder {
  public:
@@ -55,10 +66,7 @@ class TempFolder {
     if (!out) ADD_FAILURE() << "cannot write " << path(name);
   }
   // A file's bytes, or "" when it cannot be read.
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string read(const std::string& name) const { return fileText(path_ / name); }
 
  private:
   std::filesystem::path path_;
