@@ -1,7 +1,6 @@
 // terminal_backend.cpp: the backend on a real terminal. Wide-character ncurses sets the
-// terminal's modes up and turns keypad and mouse reports on; what the terminal sends is read in
-// bulk and decoded by the key decoder, and the frames are written by the frame writer, which
-// sends only the cells that changed. Resizes come from our own signal handler. The
+// terminal's modes up and reads keys and mouse reports; the frames are written by the frame
+// writer, which sends only the cells that changed. Resizes come from our own signal handler. The
 // terminal is always given back as it was found (normal exit, close signals, crash signals,
 // suspend).
 #include <fcntl.h>
@@ -26,7 +25,6 @@
 #include "pm/backend/backend.h"
 #include "pm/terminal/frame_writer.h"
 #include "pm/terminal/glyph_filter.h"
-#include "pm/terminal/key_decoder.h"
 #include "pm/terminal/terminal_info.h"
 #include "pm/terminal/terminal_keys.h"
 #include "pm/terminal/terminal_signals.h"
@@ -71,7 +69,9 @@ class TerminalBackend final : public Backend {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);  // the keypad sends the sequences the terminal's description names
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(kEscapeDelayMs);
     termios modes{};
     if (tcgetattr(STDIN_FILENO, &modes) == 0) {
       modes.c_lflag |= ISIG;
@@ -79,10 +79,11 @@ class TerminalBackend final : public Backend {
     }
     def_prog_mode();
     writer_.load(utf8_);
-    mousemask(kMouseEvents, nullptr);  // presses and releases; the window system times clicks
+    mousemask(kMouseEvents, nullptr);
+    mouseinterval(0);  // presses and releases as they come: the window system times clicks
     // Curses' own screen is one column wide and never drawn on: this refresh only sends what
     // curses has buffered (the modes, keypad and mouse), and from then on it has nothing to
-    // refresh. Curses never reads a key.
+    // refresh, not even implicitly when a key is read.
     clearok(stdscr, FALSE);
     clearok(curscr, FALSE);
     clearok(newscr, FALSE);
@@ -119,8 +120,7 @@ class TerminalBackend final : public Backend {
     noteSignalWake(fds[0]);
     if (signalsWaiting_) handleSignals();
     if (fds[1].revents & POLLIN) {
-      stdinReadable_ =
-          true;  // more came while the last input was handled: a paste, keys typed ahead
+      inBurst_ = true;  // more came while the last input was handled: a paste, keys typed ahead
       readInput();
     }
     return !pending_.empty();
@@ -160,7 +160,6 @@ class TerminalBackend final : public Backend {
       const bool woken = poll(fds, static_cast<nfds_t>(count), wait) > 0;
       if (woken) noteSignalWake(fds[0]);
       inputReady_ = woken && count == 2 && (fds[1].revents & POLLIN) != 0;
-      stdinReadable_ = inputReady_;
       if (woken && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         terminalGone();
       }
@@ -311,57 +310,133 @@ class TerminalBackend final : public Backend {
            (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
   }
 
-  // Reads what the terminal sent, when a poll found it readable, and decodes it; pushes the
-  // keys, mouse reports and redraws it makes. A sequence cut short is given the escape delay
-  // for its rest (a lone Esc is told from Alt+letter so). Everything waiting is read at once:
-  // a paste costs a few reads, and the window system learns that more input waits without
-  // asking the terminal again. False when nothing was read.
+  // Reads what is waiting, without waiting (beyond the escape delay): one key, mouse report or
+  // resize, or in a burst everything up to kBurstEvents; pushes what it read. False when
+  // nothing was there. A burst is read whole so that the window system learns that more input
+  // waits without asking the terminal after every key.
   bool readInput() {
-    if (inputGone_) return false;
-    bool read = stdinReadable_ && readBytes();
-    decoder_.decode(decoded_, false);
-    while (decoder_.holdsPartial()) {
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      if (poll(&input, 1, kEscapeDelayMs) > 0 && (input.revents & POLLIN) != 0 && readBytes()) {
-        read = true;
-        decoder_.decode(decoded_, false);
-      } else {
-        decoder_.decode(decoded_, true);
-      }
+    constexpr size_t kBurstEvents = 256;
+    if (!readOne()) {
+      inBurst_ = false;
+      return false;
     }
-    for (const InputEvent& event : decoded_) {
-      if (event.kind == InputKind::Redraw) forgetScreen();
-      push(event);
+    while (inBurst_ && pending_.size() < kBurstEvents) {
+      if (!readOne()) inBurst_ = false;
     }
-    decoded_.clear();
-    return read;
-  }
-
-  // One read of what waits (a poll said it was readable, so it does not block). The key
-  // sequences are read from the terminal's description at the first input, not at start.
-  bool readBytes() {
-    stdinReadable_ = false;
-    if (!decoderLoaded_) {
-      decoderLoaded_ = true;
-      decoder_ = terminal::KeyDecoder(terminal::keySequences(), mouseFormat(), utf8_,
-                                      terminal::modifiedKeySequences);
-    }
-    char bytes[4096];
-    const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count <= 0) return false;  // end of file or an error: terminalAtEnd tells which
-    inputReady_ = false;           // what the wait found has been read
-    decoder_.feed(std::string_view(bytes, static_cast<size_t>(count)));
     return true;
   }
 
-  // How the terminal reports the mouse once curses has turned reports on: xterm's SGR form
-  // where its description's mouse key starts "ESC [ <", else the older three-byte form.
-  static terminal::MouseFormat mouseFormat() {
-    const char* mouse = tigetstr("kmous");
-    if (mouse == nullptr || mouse == reinterpret_cast<char*>(-1) || *mouse == '\0')
-      return terminal::MouseFormat::None;
-    return std::string_view(mouse).substr(0, 3) == "\033[<" ? terminal::MouseFormat::Sgr
-                                                            : terminal::MouseFormat::ThreeBytes;
+  bool readOne() {
+    if (inputGone_) return false;
+    wint_t ch = 0;
+    const int kind = wget_wch(stdscr, &ch);
+    if (kind == ERR) return false;
+    if (kind == KEY_CODE_YES) {
+      handleCode(static_cast<int>(ch));
+      return true;
+    }
+    if (ch == 0x0C) {  // Ctrl+L: the whole screen again
+      forgetScreen();
+      pushKind(InputKind::Redraw);
+      return true;
+    }
+    if (ch != 0x1B) {
+      pushKey(terminal::keyForCharacter(static_cast<char32_t>(ch)));
+      return true;
+    }
+    // Esc: curses has already waited the escape delay for what follows. A character or key
+    // that came with it is that key with Alt (terminals send Alt+x as Esc x).
+    wint_t next = 0;
+    const int nextKind = wget_wch(stdscr, &next);
+    if (nextKind == ERR) {
+      pushKey(terminal::keyForCharacter(0x1B));
+    } else if (nextKind == KEY_CODE_YES) {
+      KeyInput key;
+      if (keys_.keyForCode(static_cast<int>(next), key)) {
+        key.alt = true;
+        pushKey(key);
+      } else {
+        pushKey(terminal::keyForCharacter(0x1B));
+        handleCode(static_cast<int>(next));
+      }
+    } else if (next == 0x1B) {  // Esc twice
+      pushKey(terminal::keyForCharacter(0x1B));
+      pushKey(terminal::keyForCharacter(0x1B));
+    } else if ((next == U'[' || next == U'O') && skipUnknownSequence(next == U'[')) {
+      // A key this terminal's description does not name: dropped rather than typed.
+    } else {
+      KeyInput key = terminal::keyForCharacter(static_cast<char32_t>(next));
+      key.alt = true;
+      pushKey(key);
+    }
+    return true;
+  }
+
+  // After Esc [ (a CSI) or Esc O (an SS3) that curses did not recognise: when more came with
+  // it, reads the rest of that sequence up to its final byte and returns true. Nothing more
+  // means the user pressed Alt+[ or Alt+O. Input that cannot belong to a sequence is kept.
+  bool skipUnknownSequence(bool csi) {
+    wint_t ch = 0;
+    int kind = wget_wch(stdscr, &ch);
+    if (kind == ERR) return false;
+    // CSI: parameter and intermediate bytes (0x20-0x3F), then one final byte (0x40-0x7E);
+    // SS3: just the final byte.
+    while (csi && kind == OK && ch >= 0x20 && ch <= 0x3F) kind = wget_wch(stdscr, &ch);
+    if (kind == OK && ch >= 0x40 && ch <= 0x7E) return true;
+    if (kind == KEY_CODE_YES) {
+      handleCode(static_cast<int>(ch));
+    } else if (kind == OK) {
+      unget_wch(static_cast<wchar_t>(ch));
+    }
+    return true;
+  }
+
+  void handleCode(int code) {
+    if (code == KEY_RESIZE) {
+      reportSizeIfChanged();
+      return;
+    }
+    if (code == KEY_MOUSE) {
+      readMouse();
+      return;
+    }
+    KeyInput key;
+    if (keys_.keyForCode(code, key)) pushKey(key);
+  }
+
+  void readMouse() {
+    struct ButtonBits {
+      mmask_t pressed, released, clicked;
+      int button;
+    };
+    // PM's button 2 is the right button: curses' button 3. The middle one is button 3.
+    static constexpr ButtonBits kButtons[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, 1},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 2},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, 3},
+    };
+    // Reports that came together are queued behind one KEY_MOUSE, and getmouse hands out
+    // the newest first: take them all, then push them oldest first.
+    std::vector<MEVENT> reports;
+    MEVENT one{};
+    while (reports.size() < 64 && getmouse(&one) == OK) reports.push_back(one);
+    for (auto report = reports.rbegin(); report != reports.rend(); ++report) {
+      for (const ButtonBits& bits : kButtons) {
+        InputEvent event;
+        event.kind = InputKind::Mouse;
+        event.mouse.column = report->x;
+        event.mouse.row = report->y;
+        event.mouse.button = bits.button;
+        if (report->bstate & (bits.pressed | bits.clicked)) {
+          event.mouse.action = MouseAction::Down;
+          push(event);
+        }
+        if (report->bstate & (bits.released | bits.clicked)) {
+          event.mouse.action = MouseAction::Up;
+          push(event);
+        }
+      }
+    }
   }
 
   SCREEN* screen_;
@@ -371,7 +446,7 @@ class TerminalBackend final : public Backend {
   bool inputGone_ = false;
   bool inputReady_ = false;  // the last wait ended because the terminal had input
   bool signalsWaiting_ = true;  // the signal pipe was readable (or not yet looked at)
-  bool stdinReadable_ = false;  // a poll found input that has not been read yet
+  bool inBurst_ = false;        // more input was waiting the last time it was asked
   bool closeSent_ = false;
   int columns_;  // the terminal's size
   int rows_;
@@ -380,9 +455,7 @@ class TerminalBackend final : public Backend {
   terminal::FrameWriter writer_;
   std::string output_;  // one frame's bytes, kept to reuse its room
   std::string titleOutput_;  // title bytes for the next frame
-  terminal::KeyDecoder decoder_;
-  bool decoderLoaded_ = false;
-  std::deque<InputEvent> decoded_;  // one read's events, kept to reuse its room
+  terminal::KeyMap keys_;
   std::deque<InputEvent> pending_;
 };
 
