@@ -146,19 +146,26 @@ STATES = {
 }
 
 
-def signal_case(nurvo, folder, signal_number, state):
-    reach, expected = STATES[state]
-    write_start_file(folder)
+def signal_in_state(nurvo, folder, reach, number, status, saved, what):
+    """nurvo, started on the start file and brought to a state by reach, is sent the signal
+    number: it ends with status, NURVO.PFL then holds saved, and the terminal is given back."""
     term = terminal(nurvo, folder)
     try:
         reach(term)
         term.wait_stable()
-        os.kill(term.program_pid(), signal_number)
-        term.expect_exit(0)
-        expect_saved(folder, expected, f"{signal.Signals(signal_number).name} in state {state}")
+        os.kill(term.program_pid(), number)
+        term.expect_exit(status)
+        expect_saved(folder, saved, what)
         term.expect_terminal_restored()
     finally:
         term.close()
+
+
+def signal_case(nurvo, folder, signal_number, state):
+    reach, expected = STATES[state]
+    write_start_file(folder)
+    signal_in_state(nurvo, folder, reach, signal_number, 0, expected,
+                    f"{signal.Signals(signal_number).name} in state {state}")
 
 
 SIZES = [(1, 1), (2, 1), (1, 2), (10, 3), (40, 12), (300, 100), (79, 23), (120, 40), (80, 24)]
@@ -547,16 +554,10 @@ def help_box_close_case(nurvo, folder, library, how):
                 raise Failure(f"expected exit status 0 after the hang-up, saw {status}")
         expect_saved(folder, RECORD, "a hang-up during the help box at start")
         return
-    term = terminal(nurvo, folder)
-    try:
+    def reach_help_box(term):
         term.wait_for(HELP_BOX, what="the help box at start")
-        term.wait_stable()
-        os.kill(term.program_pid(), how)
-        term.expect_exit(0)
-        expect_saved(folder, RECORD, f"{signal.Signals(how).name} during the help box at start")
-        term.expect_terminal_restored()
-    finally:
-        term.close()
+    signal_in_state(nurvo, folder, reach_help_box, how, 0, RECORD,
+                    f"{signal.Signals(how).name} during the help box at start")
 
 
 # Signals whose default action ends the process and that Nurvo does not take as a close.
@@ -571,16 +572,8 @@ def ending_signal_case(nurvo, folder, number):
     """The signal ends nurvo as it would any program (the shell sees 128 + n, nothing saved),
     but with the terminal given back first."""
     write_start_file(folder)
-    term = terminal(nurvo, folder)
-    try:
-        reach_wage(term)
-        term.wait_stable()
-        os.kill(term.program_pid(), number)
-        term.expect_exit(128 + number)
-        expect_saved(folder, START_FILE, f"signal {number}, which saves nothing")
-        term.expect_terminal_restored()
-    finally:
-        term.close()
+    signal_in_state(nurvo, folder, reach_wage, number, 128 + number, START_FILE,
+                    f"signal {number}, which saves nothing")
 
 
 def ignored_signal_case(nurvo, folder, number):
