@@ -111,15 +111,13 @@ class TerminalBackend final : public Backend {
   bool inputPending() override {
     if (!pending_.empty()) return true;
     if (!active_ || inputGone_) return false;
-    // Keys already typed, or a signal (a resize, a close) waiting to be handled.
-    pollfd fds[2] = {{terminal::signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    if (poll(fds, 2, 0) <= 0) return false;
     // What is waiting is read now, so that the answer is an event and not just bytes or a
     // signal: a resize to the same size, or bytes that make no key, must not keep the frame
-    // from being drawn before the wait.
-    noteSignalWake(fds[0]);
-    if (signalsWaiting_) handleSignals();
-    if (fds[1].revents & POLLIN) {
+    // from being drawn before the wait. A signal (a resize, a close) is seen from the
+    // handler's counters, keys already typed by one poll of the terminal.
+    if (terminal::signalsPending()) handleSignals();
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
       inBurst_ = true;  // more came while the last input was handled: a paste, keys typed ahead
       readInput();
     }
@@ -323,6 +321,7 @@ class TerminalBackend final : public Backend {
     while (inBurst_ && pending_.size() < kBurstEvents) {
       if (!readOne()) inBurst_ = false;
     }
+    inputReady_ = false;  // what the last wait found has been read: no sign of a hang-up
     return true;
   }
 

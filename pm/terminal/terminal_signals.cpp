@@ -211,6 +211,11 @@ void emergencyExit() { emergencyExitNow(); }
 
 int signalWakeFd() { return g_pipe[0]; }
 
+bool signalsPending() {
+  return g_closeCount != g_closeSeen || g_suspendCount != g_suspendSeen ||
+         g_resumeCount != g_resumeSeen || g_resizeCount != g_resizeSeen;
+}
+
 PendingSignals takePendingSignals() {
   char drain[64];
   while (g_pipe[0] >= 0 && read(g_pipe[0], drain, sizeof drain) > 0) {

@@ -37,6 +37,9 @@ bool emergencyExitRequested();
 int signalWakeFd();
 // What arrived since the last call; drains the pipe.
 PendingSignals takePendingSignals();
+// True when a close, suspend, resume or resize came that takePendingSignals has not yet
+// reported; no system call, so it can be asked after every key.
+bool signalsPending();
 // Stops the process as SIGTSTP's default action would, and returns once it is continued.
 void stopProcess();
 
