@@ -435,8 +435,7 @@ def main():
     plain("  dialog --inputbox CPU per key, us", "dialog inputbox", "key_us", "{:.1f}")
     figure("bytes per typed key 80x24", "nurvo typing 80x24", "key_bytes",
            [f"{p} inputbox" for p in peers], 16, "{:.1f}", absolute=True)
-    for peer in peers:
-        plain(f"  {peer} --inputbox bytes per typed key", f"{peer} inputbox", "key_bytes", "{:.1f}")
+    plain("  dialog --inputbox bytes per typed key", "dialog inputbox", "key_bytes", "{:.1f}")
     writes = median(column("nurvo menu", "menu_writes"))
     if writes is not None:
         verdicts.append(writes <= 2)
