@@ -130,7 +130,9 @@ class TerminalBackend final : public Backend {
   bool waitEvent(InputEvent& event, int timeoutMs) override {
     const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
-      if (signalsWaiting_) handleSignals();
+      // The counters too: a signal that interrupted the poll (EINTR) may not have been seen
+      // through the pipe yet, and a close must be handed on before the emergency exit below.
+      if (signalsWaiting_ || terminal::signalsPending()) handleSignals();
       // Bytes that make no key (a lone UTF-8 lead byte) leave the terminal readable for a
       // moment and bring nothing: only its end of file or an error means it is gone.
       if (pending_.empty() && active_ && !readInput() && inputReady_ && terminalAtEnd()) {

@@ -630,7 +630,7 @@ def wait_delivered(pid, number):
                 for line in f:
                     if line.startswith(("SigPnd:", "ShdPnd:")):
                         pending |= int(line.split()[1], 16)
-        except FileNotFoundError:
+        except (FileNotFoundError, ProcessLookupError):  # ended before or while it was read
             return
         if not pending & bit:
             return
