@@ -34,12 +34,12 @@ class Probe(ProgramPane):
     ProgramPane's (environment, unset, stdin, stdout)."""
 
     def __init__(self, test, locale="C.UTF-8", arguments=(), size=(80, 24), environment=None,
-                 **options):
+                 job_control=True, **options):
         folder = test.enterContext(private_folder("nurvo-term"))
         self.events_path = os.path.join(folder, "events")
         super().__init__(PROBE, folder, size[0], size[1], arguments=[self.events_path, *arguments],
                          environment={"LC_ALL": locale, "LANG": locale, **(environment or {})},
-                         locale="C.UTF-8", job_control=True, **options)
+                         locale="C.UTF-8", job_control=job_control, **options)
         test.addCleanup(self.close)
 
     def flags(self):
@@ -282,6 +282,31 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(pane.wait_exit(), 0)
         self.assertEqual(pane.events()[1:], ["close", key_line(ch=ord("q")), "ended"])
         pane.expect_terminal_restored()
+
+    def test_a_close_and_a_ctrl_c_in_one_wake_up_hand_the_close_on_first(self):
+        # Stopped in its wait, the probe gets SIGTERM and SIGINT pending together; SIGCONT runs
+        # both handlers (SIGTERM's first, nested last) before the interrupted poll returns. The
+        # close must reach the program before the emergency exit, as Nurvo's save must.
+        # Without job control, so that the shell running it does not take the stop for an end.
+        pane = Probe(self, arguments=["--linger"], job_control=False)
+        pane.wait_ready()
+        pid = pane.pid()
+        os.kill(pid, signal.SIGSTOP)
+        deadline = time.monotonic() + 10
+        while not self._stopped(pid):
+            self.assertLess(time.monotonic(), deadline, "the probe did not stop")
+            time.sleep(0.01)
+        os.kill(pid, signal.SIGTERM)
+        os.kill(pid, signal.SIGINT)
+        os.kill(pid, signal.SIGCONT)
+        self.assertEqual(pane.wait_exit(), 130)
+        self.assertIn("close", pane.events())
+        pane.expect_terminal_restored()
+
+    @staticmethod
+    def _stopped(pid):
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "T"
 
     def test_ctrl_c_closes_and_a_second_ends_at_once(self):
         pane = Probe(self, arguments=["--linger"])
