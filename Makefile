@@ -53,7 +53,7 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(SAN_BUILD) $(ARM64_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(SAN_BUILD) $(ARM64_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)
 
 # make fuzz: every fuzz target under clang's libFuzzer with AddressSanitizer and UBSan, run side
 # by side for FUZZ_SECONDS each from a copy of its seed corpus; fails on any finding.
