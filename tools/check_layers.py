@@ -20,10 +20,12 @@ import re
 import subprocess
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"pm/([^/"]+)/[^"]*"', re.MULTILINE)
+INCLUDE = re.compile(r'^\s*#\s*include\s*"(pm/([^/"]+)/[^"]*)"', re.MULTILINE)
 LAYER_LIST = re.compile(r'^\s*set\(\s*PM_LAYERS\s+([^)]*)\)', re.MULTILINE)
 CORE_PARTS = {"backend"}               # folders that count as the core
-BACKENDS = {"terminal", "headless"}    # beside the core
+BACKENDS = {"terminal", "headless", "x11"}  # beside the core
+# What one backend shares of another: the signal handling, which needs no terminal.
+SHARED_BACKEND_HEADERS = {"pm/terminal/terminal_signals.h"}
 # The pixel path, beside the layers: only pixel executables and the tests link it. Each part may
 # include the core and the parts before it; a backend may include it, no layer may.
 PIXEL_PARTS = ["font", "pixel"]
@@ -45,7 +47,9 @@ def folder_includes(root):
             continue
         rel = path.relative_to(root / "pm")
         folder = rel.parts[0] if len(rel.parts) > 1 else ""
-        for target in INCLUDE.findall(path.read_text(errors="replace")):
+        for header, target in INCLUDE.findall(path.read_text(errors="replace")):
+            if folder in BACKENDS and header in SHARED_BACKEND_HEADERS:
+                continue
             if target != folder:
                 edges.setdefault(folder, {}).setdefault(target, str(path.relative_to(root)))
     return edges
