@@ -62,7 +62,8 @@ class X11Backend final : public Backend {
     xcb_change_window_attributes(c, display_->root(), XCB_CW_EVENT_MASK, &rootEvents);
     if (display_->hasRandr()) {
       xcb_randr_select_input(c, display_->root(),
-                             XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                             XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE |
+                                 XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
                                  XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
     }
     xcb_flush(c);
@@ -202,8 +203,8 @@ class X11Backend final : public Backend {
   std::map<uint32_t, XWindow> windows_;
   std::vector<uint32_t> stacking_;  // bottom to top, as the core last said
   std::deque<InputEvent> pending_;
-  xcb_window_t focused_ = 0;      // the X focus, as the server last said
-  xcb_window_t focusAsked_ = 0;   // where we last put it
+  xcb_window_t focused_ = 0;     // the X focus, as the server last said
+  xcb_window_t focusAsked_ = 0;  // where we last put it
   bool grabbing_ = false;
   bool gone_ = false;
   bool closeSent_ = false;
@@ -238,8 +239,9 @@ void X11Backend::handleEvent(xcb_generic_event_t* event) {
     keyboard_->handleXkbEvent(event);
     return;
   }
-  if (display_->hasRandr() && (type == display_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
-                               type == display_->randrFirstEvent() + XCB_RANDR_NOTIFY)) {
+  if (display_->hasRandr() &&
+      (type == display_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY ||
+       type == display_->randrFirstEvent() + XCB_RANDR_NOTIFY)) {
     handleScreenChange();
     return;
   }
@@ -317,8 +319,7 @@ void X11Backend::handleEvent(xcb_generic_event_t* event) {
         layout_ = x11::readScreenLayout(*display_);  // the scale stays the one we started with
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -390,7 +391,8 @@ void X11Backend::handleButton(const xcb_button_press_event_t& button, bool press
 
 void X11Backend::handleMotion(const xcb_motion_notify_event_t& motion) {
   display_->lastTime = motion.time;
-  if (XWindow* w = byX(motion.event)) pushMouse(*w, motion.root_x, motion.root_y, 0, MouseAction::Move);
+  if (XWindow* w = byX(motion.event))
+    pushMouse(*w, motion.root_x, motion.root_y, 0, MouseAction::Move);
 }
 
 // A monitor added, removed or changed: the desktop takes the primary monitor's new size. The
@@ -466,16 +468,17 @@ void X11Backend::updateGrab() {
   }
   xcb_connection_t* c = display_->connection();
   if (popup) {
-    const uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                            XCB_EVENT_MASK_POINTER_MOTION;
+    const uint16_t events =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
     std::free(xcb_grab_pointer_reply(
-        c, xcb_grab_pointer(c, 1, popup->window, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                            XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        c,
+        xcb_grab_pointer(c, 1, popup->window, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
         nullptr));
-    std::free(xcb_grab_keyboard_reply(
-        c, xcb_grab_keyboard(c, 1, popup->window, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
-                             XCB_GRAB_MODE_ASYNC),
-        nullptr));
+    std::free(xcb_grab_keyboard_reply(c,
+                                      xcb_grab_keyboard(c, 1, popup->window, XCB_CURRENT_TIME,
+                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                      nullptr));
     grabbing_ = true;
   } else if (grabbing_) {
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
@@ -549,7 +552,8 @@ void X11Backend::destroyTopLevel(uint32_t id) {
 // in turn (a sibling-relative restack fails for windows a window manager has framed).
 void X11Backend::restack(const std::vector<uint32_t>& bottomToTop) {
   size_t same = 0;
-  while (same < bottomToTop.size() && same < stacking_.size() && bottomToTop[same] == stacking_[same])
+  while (same < bottomToTop.size() && same < stacking_.size() &&
+         bottomToTop[same] == stacking_[same])
     ++same;
   stacking_ = bottomToTop;
   if (!live()) return;

@@ -65,7 +65,8 @@ std::string Clipboard::paste(const std::function<void(xcb_generic_event_t*)>& ot
     xcb_convert_selection(c, window_, atoms.CLIPBOARD, target, atoms.NURVO_PASTE,
                           display_.lastTime);
     xcb_flush(c);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPasteWaitMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kPasteWaitMs);
     for (;;) {
       xcb_generic_event_t* event = xcb_poll_for_event(c);
       if (event == nullptr) {
@@ -85,8 +86,8 @@ std::string Clipboard::paste(const std::function<void(xcb_generic_event_t*)>& ot
       const bool got = notify->property == atoms.NURVO_PASTE;
       std::free(event);
       if (!got) break;  // the owner cannot give this target: try the next
-      auto property = xcb_get_property(c, 1, window_, atoms.NURVO_PASTE, XCB_ATOM_ANY, 0,
-                                       kLongestPaste);
+      auto property =
+          xcb_get_property(c, 1, window_, atoms.NURVO_PASTE, XCB_ATOM_ANY, 0, kLongestPaste);
       xcb_get_property_reply_t* reply = xcb_get_property_reply(c, property, nullptr);
       if (reply == nullptr) return {};
       std::string text;
@@ -115,8 +116,7 @@ bool Clipboard::handleEvent(const xcb_generic_event_t* event) {
       answer(*request);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -128,11 +128,11 @@ void Clipboard::answer(const xcb_selection_request_event_t& request) {
   bool answered = owner_ && request.selection == atoms.CLIPBOARD;
   if (answered && request.target == atoms.TARGETS) {
     const xcb_atom_t targets[] = {atoms.TARGETS, atoms.UTF8_STRING, XCB_ATOM_STRING, atoms.TEXT};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
-                        4, targets);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 4,
+                        targets);
   } else if (answered && (request.target == atoms.UTF8_STRING || request.target == atoms.TEXT)) {
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, atoms.UTF8_STRING,
-                        8, static_cast<uint32_t>(text_.size()), text_.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, atoms.UTF8_STRING, 8,
+                        static_cast<uint32_t>(text_.size()), text_.data());
   } else if (answered && request.target == XCB_ATOM_STRING) {
     const std::string latin1 = latin1FromUtf8(text_);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_STRING, 8,

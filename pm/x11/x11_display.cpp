@@ -110,8 +110,8 @@ void Display::internAtoms() {
   static_assert(sizeof(Atoms) == kCount * sizeof(xcb_atom_t));
   xcb_intern_atom_cookie_t cookies[kCount];
   for (size_t i = 0; i < kCount; ++i) {
-    cookies[i] = xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(kNames[i])),
-                                 kNames[i]);
+    cookies[i] =
+        xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(kNames[i])), kNames[i]);
   }
   xcb_atom_t* fields = reinterpret_cast<xcb_atom_t*>(&atoms_);
   for (size_t i = 0; i < kCount; ++i) {

@@ -12,14 +12,16 @@
 namespace pm::x11 {
 
 // Every atom the backend names, interned in one round trip at start.
-#define NURVO_X11_ATOMS(X)                                                                  \
-  X(WM_PROTOCOLS) X(WM_DELETE_WINDOW) X(WM_CHANGE_STATE) X(WM_STATE) X(UTF8_STRING)        \
-  X(_NET_WM_NAME) X(_NET_WM_ICON_NAME) X(_NET_WM_PID) X(_NET_WM_ICON) X(_MOTIF_WM_HINTS)    \
-  X(_NET_WM_WINDOW_TYPE) X(_NET_WM_WINDOW_TYPE_NORMAL) X(_NET_WM_WINDOW_TYPE_DIALOG)        \
-  X(_NET_WM_WINDOW_TYPE_POPUP_MENU) X(_NET_WM_WINDOW_TYPE_DROPDOWN_MENU) X(_NET_WM_STATE)   \
-  X(_NET_WM_STATE_MODAL) X(_NET_WM_STATE_MAXIMIZED_VERT) X(_NET_WM_STATE_MAXIMIZED_HORZ)    \
-  X(_NET_WM_STATE_HIDDEN) X(_NET_WORKAREA) X(_NET_ACTIVE_WINDOW) X(_NET_SUPPORTING_WM_CHECK) \
-  X(CLIPBOARD) X(TARGETS) X(TEXT) X(NURVO_PASTE)
+#define NURVO_X11_ATOMS(X)                                                                     \
+  X(WM_PROTOCOLS)                                                                              \
+  X(WM_DELETE_WINDOW) X(WM_CHANGE_STATE) X(WM_STATE) X(UTF8_STRING) X(_NET_WM_NAME)            \
+      X(_NET_WM_ICON_NAME) X(_NET_WM_PID) X(_NET_WM_ICON) X(_MOTIF_WM_HINTS)                   \
+          X(_NET_WM_WINDOW_TYPE) X(_NET_WM_WINDOW_TYPE_NORMAL) X(_NET_WM_WINDOW_TYPE_DIALOG)   \
+              X(_NET_WM_WINDOW_TYPE_POPUP_MENU) X(_NET_WM_WINDOW_TYPE_DROPDOWN_MENU)           \
+                  X(_NET_WM_STATE) X(_NET_WM_STATE_MODAL) X(_NET_WM_STATE_MAXIMIZED_VERT)      \
+                      X(_NET_WM_STATE_MAXIMIZED_HORZ) X(_NET_WM_STATE_HIDDEN) X(_NET_WORKAREA) \
+                          X(_NET_ACTIVE_WINDOW) X(_NET_SUPPORTING_WM_CHECK) X(CLIPBOARD)       \
+                              X(TARGETS) X(TEXT) X(NURVO_PASTE)
 
 struct Atoms {
 #define NURVO_X11_ATOM_FIELD(name) xcb_atom_t name = XCB_ATOM_NONE;
@@ -58,7 +60,8 @@ class Display {
   xcb_timestamp_t lastTime = XCB_CURRENT_TIME;
 
  private:
-  Display(xcb_connection_t* connection, xcb_screen_t* screen) : connection_(connection), screen_(screen) {}
+  Display(xcb_connection_t* connection, xcb_screen_t* screen)
+      : connection_(connection), screen_(screen) {}
   bool chooseVisual(std::string& why);
   void internAtoms();
   void queryExtensions();

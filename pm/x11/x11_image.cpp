@@ -91,8 +91,8 @@ void ImageWriter::putShm(xcb_window_t window, const PixelSurface& surface, const
   for (int y = rect.y; y < rect.y + rect.height;) {
     if (kWords - usedWords_ < width) waitForSegment();
     if (readPending_ && usedWords_ == 0) waitForSegment();
-    const int rows = std::min<int>(rect.y + rect.height - y,
-                                   static_cast<int>((kWords - usedWords_) / width));
+    const int rows =
+        std::min<int>(rect.y + rect.height - y, static_cast<int>((kWords - usedWords_) / width));
     uint32_t* band = memory_ + usedWords_;
     for (int row = 0; row < rows; ++row) {
       std::memcpy(band + static_cast<size_t>(row) * width, surface.row(y + row) + rect.x,
@@ -112,7 +112,8 @@ void ImageWriter::putShm(xcb_window_t window, const PixelSurface& surface, const
 
 // Whole-width rects go out as runs of rows, each request under the largest the server takes;
 // narrower ones a row a request (X reads an image's rows back to back).
-void ImageWriter::putPlain(xcb_window_t window, const PixelSurface& surface, const PixelRect& rect) {
+void ImageWriter::putPlain(xcb_window_t window, const PixelSurface& surface,
+                           const PixelRect& rect) {
   xcb_connection_t* c = display_.connection();
   const uint32_t rowBytes = static_cast<uint32_t>(rect.width) * 4;
   const bool contiguous = rect.width == surface.width && !display_.swapBytes();
@@ -128,8 +129,8 @@ void ImageWriter::putPlain(xcb_window_t window, const PixelSurface& surface, con
     }
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc_, static_cast<uint16_t>(rect.width),
                   static_cast<uint16_t>(rows), static_cast<int16_t>(rect.x),
-                  static_cast<int16_t>(y), 0, display_.depth(), rowBytes * static_cast<uint32_t>(rows),
-                  reinterpret_cast<const uint8_t*>(data));
+                  static_cast<int16_t>(y), 0, display_.depth(),
+                  rowBytes * static_cast<uint32_t>(rows), reinterpret_cast<const uint8_t*>(data));
   }
 }
 

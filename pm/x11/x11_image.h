@@ -39,7 +39,7 @@ class ImageWriter {
 
   Display& display_;
   xcb_gcontext_t gc_ = 0;
-  uint32_t segment_ = 0;      // the server's name for the segment, 0 without MIT-SHM
+  uint32_t segment_ = 0;  // the server's name for the segment, 0 without MIT-SHM
   uint32_t* memory_ = nullptr;
   size_t usedWords_ = 0;      // what has been written since the server last read it all
   bool readPending_ = false;  // puts from the segment the server may not have read yet

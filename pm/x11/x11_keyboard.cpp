@@ -24,21 +24,36 @@ struct SpecialKey {
 };
 
 constexpr SpecialKey kSpecialKeys[] = {
-    {XKB_KEY_BackSpace, VK_BACKSPACE}, {XKB_KEY_Tab, VK_TAB},
-    {XKB_KEY_ISO_Left_Tab, VK_BACKTAB}, {XKB_KEY_Return, VK_NEWLINE},
-    {XKB_KEY_KP_Enter, VK_ENTER},      {XKB_KEY_Escape, VK_ESC},
-    {XKB_KEY_Delete, VK_DELETE},       {XKB_KEY_KP_Delete, VK_DELETE},
-    {XKB_KEY_Insert, VK_INSERT},       {XKB_KEY_KP_Insert, VK_INSERT},
-    {XKB_KEY_Home, VK_HOME},           {XKB_KEY_KP_Home, VK_HOME},
-    {XKB_KEY_End, VK_END},             {XKB_KEY_KP_End, VK_END},
-    {XKB_KEY_Left, VK_LEFT},           {XKB_KEY_KP_Left, VK_LEFT},
-    {XKB_KEY_Right, VK_RIGHT},         {XKB_KEY_KP_Right, VK_RIGHT},
-    {XKB_KEY_Up, VK_UP},               {XKB_KEY_KP_Up, VK_UP},
-    {XKB_KEY_Down, VK_DOWN},           {XKB_KEY_KP_Down, VK_DOWN},
-    {XKB_KEY_Prior, VK_PAGEUP},        {XKB_KEY_KP_Prior, VK_PAGEUP},
-    {XKB_KEY_Next, VK_PAGEDOWN},       {XKB_KEY_KP_Next, VK_PAGEDOWN},
-    {XKB_KEY_space, VK_SPACE},         {XKB_KEY_KP_Space, VK_SPACE},
-    {XKB_KEY_Pause, VK_PAUSE},         {XKB_KEY_Print, VK_PRINTSCRN},
+    {XKB_KEY_BackSpace, VK_BACKSPACE},
+    {XKB_KEY_Tab, VK_TAB},
+    {XKB_KEY_ISO_Left_Tab, VK_BACKTAB},
+    {XKB_KEY_Return, VK_NEWLINE},
+    {XKB_KEY_KP_Enter, VK_ENTER},
+    {XKB_KEY_Escape, VK_ESC},
+    {XKB_KEY_Delete, VK_DELETE},
+    {XKB_KEY_KP_Delete, VK_DELETE},
+    {XKB_KEY_Insert, VK_INSERT},
+    {XKB_KEY_KP_Insert, VK_INSERT},
+    {XKB_KEY_Home, VK_HOME},
+    {XKB_KEY_KP_Home, VK_HOME},
+    {XKB_KEY_End, VK_END},
+    {XKB_KEY_KP_End, VK_END},
+    {XKB_KEY_Left, VK_LEFT},
+    {XKB_KEY_KP_Left, VK_LEFT},
+    {XKB_KEY_Right, VK_RIGHT},
+    {XKB_KEY_KP_Right, VK_RIGHT},
+    {XKB_KEY_Up, VK_UP},
+    {XKB_KEY_KP_Up, VK_UP},
+    {XKB_KEY_Down, VK_DOWN},
+    {XKB_KEY_KP_Down, VK_DOWN},
+    {XKB_KEY_Prior, VK_PAGEUP},
+    {XKB_KEY_KP_Prior, VK_PAGEUP},
+    {XKB_KEY_Next, VK_PAGEDOWN},
+    {XKB_KEY_KP_Next, VK_PAGEDOWN},
+    {XKB_KEY_space, VK_SPACE},
+    {XKB_KEY_KP_Space, VK_SPACE},
+    {XKB_KEY_Pause, VK_PAUSE},
+    {XKB_KEY_Print, VK_PRINTSCRN},
 };
 
 }  // namespace
@@ -76,10 +91,9 @@ Keyboard::~Keyboard() {
 
 bool Keyboard::start(xcb_connection_t* connection) {
   connection_ = connection;
-  if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                   XKB_X11_MIN_MINOR_XKB_VERSION,
-                                   XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                   &firstEvent_, nullptr)) {
+  if (!xkb_x11_setup_xkb_extension(
+          connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+          XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent_, nullptr)) {
     return false;
   }
   deviceId_ = xkb_x11_get_core_keyboard_device_id(connection);
@@ -93,10 +107,10 @@ bool Keyboard::start(xcb_connection_t* connection) {
 
   const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                           XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-  const uint16_t mapParts =
-      XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP |
-      XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS |
-      XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+  const uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                            XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                            XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+                            XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
   xcb_xkb_select_events(connection, static_cast<xcb_xkb_device_spec_t>(deviceId_), events, 0,
                         events, mapParts, mapParts, nullptr);
   // A held key repeats as presses alone, without the release X would put between them.
@@ -127,9 +141,7 @@ void Keyboard::handleXkbEvent(const xcb_generic_event_t* event) {
   const uint8_t kind = reinterpret_cast<const uint8_t*>(event)[1];
   switch (kind) {
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
-    case XCB_XKB_MAP_NOTIFY:
-      loadKeymap();
-      break;
+    case XCB_XKB_MAP_NOTIFY: loadKeymap(); break;
     case XCB_XKB_STATE_NOTIFY: {
       const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
       if (state_) {
@@ -140,8 +152,7 @@ void Keyboard::handleXkbEvent(const xcb_generic_event_t* event) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -152,15 +163,12 @@ std::optional<KeyInput> Keyboard::press(xcb_keycode_t keycode) {
     switch (xkb_compose_state_get_status(compose_)) {
       case XKB_COMPOSE_COMPOSING:
         return std::nullopt;  // a dead key or a Compose sequence under way
-      case XKB_COMPOSE_CANCELLED:
-        xkb_compose_state_reset(compose_);
-        return std::nullopt;
+      case XKB_COMPOSE_CANCELLED: xkb_compose_state_reset(compose_); return std::nullopt;
       case XKB_COMPOSE_COMPOSED:
         keysym = xkb_compose_state_get_one_sym(compose_);
         xkb_compose_state_reset(compose_);
         break;
-      case XKB_COMPOSE_NOTHING:
-        break;
+      case XKB_COMPOSE_NOTHING: break;
     }
   }
   const auto active = [this](const char* name) {

@@ -68,8 +68,9 @@ DeviceRect workAreaOn(const Display& display, const DeviceRect& monitor) {
   if (value.size() < 16) return monitor;
   uint32_t area[4];
   std::memcpy(area, value.data(), sizeof area);
-  const DeviceRect work = intersect(monitor, {static_cast<int>(area[0]), static_cast<int>(area[1]),
-                                              static_cast<int>(area[2]), static_cast<int>(area[3])});
+  const DeviceRect work =
+      intersect(monitor, {static_cast<int>(area[0]), static_cast<int>(area[1]),
+                          static_cast<int>(area[2]), static_cast<int>(area[3])});
   return work.width > 0 ? work : monitor;
 }
 
@@ -100,9 +101,8 @@ ScreenLayout readScreenLayout(const Display& display) {
   const Monitor monitor = primaryMonitor(display);
   layout.monitor = monitor.rect;
   layout.workArea = workAreaOn(display, monitor.rect);
-  const std::string resources =
-      readProperty(display.connection(), display.root(), XCB_ATOM_RESOURCE_MANAGER,
-                   XCB_ATOM_STRING, 1 << 16);
+  const std::string resources = readProperty(display.connection(), display.root(),
+                                             XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 1 << 16);
   double dpi = xftDpi(resources);
   if (dpi <= 0 && monitor.widthMm > 0) {
     const double physical = monitor.rect.width * 25.4 / monitor.widthMm;

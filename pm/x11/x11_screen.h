@@ -37,8 +37,12 @@ double xftDpi(std::string_view resources);
 namespace pm::x11 {
 
 // The desktop in logical pixels: the monitor divided by the scale.
-inline int desktopWidthOf(const ScreenLayout& layout) { return layout.monitor.width / layout.scale; }
-inline int desktopHeightOf(const ScreenLayout& layout) { return layout.monitor.height / layout.scale; }
+inline int desktopWidthOf(const ScreenLayout& layout) {
+  return layout.monitor.width / layout.scale;
+}
+inline int desktopHeightOf(const ScreenLayout& layout) {
+  return layout.monitor.height / layout.scale;
+}
 
 // Desktop y runs upward from the monitor's bottom, X's downward from the root's top: this pair
 // is the only place the two meet.

@@ -31,8 +31,8 @@ constexpr uint32_t kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 
 void setAtomProperty(Display& display, xcb_window_t window, xcb_atom_t property,
                      const std::vector<xcb_atom_t>& values) {
-  xcb_change_property(display.connection(), XCB_PROP_MODE_REPLACE, window, property,
-                      XCB_ATOM_ATOM, 32, static_cast<uint32_t>(values.size()), values.data());
+  xcb_change_property(display.connection(), XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM,
+                      32, static_cast<uint32_t>(values.size()), values.data());
 }
 
 void setCardinals(Display& display, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
@@ -44,14 +44,12 @@ void setCardinals(Display& display, xcb_window_t window, xcb_atom_t property, xc
 xcb_atom_t windowTypeOf(const Atoms& atoms, const TopLevelInfo& info) {
   switch (info.kind) {
     case TopLevelKind::Dialog:
-    case TopLevelKind::MessageBox:
-      return atoms._NET_WM_WINDOW_TYPE_DIALOG;
+    case TopLevelKind::MessageBox: return atoms._NET_WM_WINDOW_TYPE_DIALOG;
     case TopLevelKind::Menu:
       // A menu with an owner drops from the action bar; one without is the pop-up menu.
       return info.owner ? atoms._NET_WM_WINDOW_TYPE_DROPDOWN_MENU
                         : atoms._NET_WM_WINDOW_TYPE_POPUP_MENU;
-    default:
-      return atoms._NET_WM_WINDOW_TYPE_NORMAL;
+    default: return atoms._NET_WM_WINDOW_TYPE_NORMAL;
   }
 }
 
@@ -59,7 +57,8 @@ xcb_atom_t windowTypeOf(const Atoms& atoms, const TopLevelInfo& info) {
 std::string windowClass() {
   std::string name = program_invocation_short_name;
   std::string klass = name;
-  if (!klass.empty() && klass[0] >= 'a' && klass[0] <= 'z') klass[0] = static_cast<char>(klass[0] - 32);
+  if (!klass.empty() && klass[0] >= 'a' && klass[0] <= 'z')
+    klass[0] = static_cast<char>(klass[0] - 32);
   return name + '\0' + klass + '\0';
 }
 
@@ -88,8 +87,8 @@ void createXWindow(Display& display, XWindow& window, xcb_window_t transientFor)
                           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_LEAVE_WINDOW;
   // The window's background is never painted by the server: what shows is always the surface.
-  const uint32_t values[] = {0, 0, window.popup() ? 1u : 0u, window.popup() ? 1u : 0u, events,
-                             display.colormap()};
+  const uint32_t values[] = {
+      0, 0, window.popup() ? 1u : 0u, window.popup() ? 1u : 0u, events, display.colormap()};
   xcb_create_window(c, display.depth(), window.window, display.root(), static_cast<int16_t>(r.x),
                     static_cast<int16_t>(r.y), static_cast<uint16_t>(std::max(r.width, 1)),
                     static_cast<uint16_t>(std::max(r.height, 1)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -110,7 +109,8 @@ void createXWindow(Display& display, XWindow& window, xcb_window_t transientFor)
                         XCB_ATOM_STRING, 8, static_cast<uint32_t>(std::strlen(host)), host);
   }
   setAtomProperty(display, window.window, atoms.WM_PROTOCOLS, {atoms.WM_DELETE_WINDOW});
-  setAtomProperty(display, window.window, atoms._NET_WM_WINDOW_TYPE, {windowTypeOf(atoms, window.info)});
+  setAtomProperty(display, window.window, atoms._NET_WM_WINDOW_TYPE,
+                  {windowTypeOf(atoms, window.info)});
   const uint32_t motif[5] = {kMotifDecorationsFlag, 0, 0, 0, 0};
   setCardinals(display, window.window, atoms._MOTIF_WM_HINTS, atoms._MOTIF_WM_HINTS, motif, 5);
   const uint32_t hints[9] = {kInputHint | kStateHint, 1, kNormalState, 0, 0, 0, 0, 0, 0};
@@ -120,7 +120,8 @@ void createXWindow(Display& display, XWindow& window, xcb_window_t transientFor)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window.window, XCB_ATOM_WM_TRANSIENT_FOR,
                         XCB_ATOM_WINDOW, 32, 1, &transientFor);
   }
-  if (window.info.modal) setAtomProperty(display, window.window, atoms._NET_WM_STATE, {atoms._NET_WM_STATE_MODAL});
+  if (window.info.modal)
+    setAtomProperty(display, window.window, atoms._NET_WM_STATE, {atoms._NET_WM_STATE_MODAL});
   if (&pm_x11_window_icon_words != nullptr && pm_x11_window_icon != nullptr) {
     setCardinals(display, window.window, atoms._NET_WM_ICON, XCB_ATOM_CARDINAL, pm_x11_window_icon,
                  pm_x11_window_icon_words);
@@ -161,8 +162,8 @@ void setModal(Display& display, const XWindow& window, bool modal, bool haveWind
     setAtomProperty(display, window.window, atoms._NET_WM_STATE, state);
     return;
   }
-  const uint32_t data[5] = {modal ? kNetWmStateAdd : kNetWmStateRemove, atoms._NET_WM_STATE_MODAL, 0,
-                            1, 0};
+  const uint32_t data[5] = {modal ? kNetWmStateAdd : kNetWmStateRemove, atoms._NET_WM_STATE_MODAL,
+                            0, 1, 0};
   clientMessageToRoot(display, window.window, atoms._NET_WM_STATE, data);
 }
 

@@ -15,13 +15,13 @@
 namespace pm::x11 {
 
 struct XWindow {
-  uint32_t id = 0;            // the window system's name for it (TopLevelInfo::id)
+  uint32_t id = 0;  // the window system's name for it (TopLevelInfo::id)
   xcb_window_t window = 0;
-  TopLevelInfo info;          // as last synced
-  DeviceRect placed;          // where we last put it, root coordinates
-  DeviceRect actual;          // where the server last said it is
-  bool mapped = false;        // we asked for it to be shown
-  bool viewable = false;      // the server has shown it (MapNotify)
+  TopLevelInfo info;      // as last synced
+  DeviceRect placed;      // where we last put it, root coordinates
+  DeviceRect actual;      // where the server last said it is
+  bool mapped = false;    // we asked for it to be shown
+  bool viewable = false;  // the server has shown it (MapNotify)
   bool popup() const { return info.kind == TopLevelKind::Menu; }
   // The surface last presented: an expose is repainted from it while it is still that one
   // (same memory, same size); otherwise the next present sends it whole.
