@@ -24,6 +24,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"pm/([^/"]+)/[^"]*"', re.MULTILINE)
 LAYER_LIST = re.compile(r'^\s*set\(\s*PM_LAYERS\s+([^)]*)\)', re.MULTILINE)
 CORE_PARTS = {"backend"}               # folders that count as the core
 BACKENDS = {"terminal", "headless"}    # beside the core
+# The pixel path, beside the layers: only pixel executables and the tests link it. Each part may
+# include the core and the parts before it; a backend may include it, no layer may.
+PIXEL_PARTS = ["font", "pixel"]
 
 
 def read_layers(root):
@@ -88,6 +91,14 @@ def check(root):
                 faults.append(f"{where} includes pm/{target}/: pm/pm.h includes no folder")
             elif target in BACKENDS:
                 faults.append(f"{where} includes pm/{target}/: only the executable chooses a backend")
+            elif target in PIXEL_PARTS:
+                below = folder in PIXEL_PARTS and PIXEL_PARTS.index(folder) > PIXEL_PARTS.index(target)
+                if not below and folder not in BACKENDS:
+                    faults.append(f"{where} includes pm/{target}/: only pixel backends and the "
+                                  "pixel path see it")
+            elif folder in PIXEL_PARTS:
+                if target not in rank or rank[target] != rank["core"]:
+                    faults.append(f"{where} includes pm/{target}/: the pixel path sees only the core")
             elif target not in rank:
                 faults.append(f"{where} includes pm/{target}/, which is not in PM_LAYERS")
             elif folder in BACKENDS:

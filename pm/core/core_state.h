@@ -44,6 +44,7 @@ struct Window {
   // the window has the focus.
   int caretColumn = -1, caretRow = -1;
   bool destroying = false;
+  TopLevelKind topLevelKind = TopLevelKind::Other;  // what a higher layer said it is (pixels)
 };
 
 struct Core {

@@ -157,6 +157,49 @@ void handleClose() {
   if (!closeLateFrames() && !c.framesAskedToClose.empty()) post(0, WM_QUIT, MPVOID, MPVOID);
 }
 
+// A pixel backend's window: the top-level window it names, or nullptr.
+Window* topLevelNamed(uint32_t id) {
+  Window* w = lookup(static_cast<HWND>(id));
+  return w && w->parent == &state().desktop ? w : nullptr;
+}
+
+// The window manager or the user put a window elsewhere: the core takes its real rect.
+void handleWindowGeometry(const pm::InputEvent& event) {
+  Window* w = topLevelNamed(event.window);
+  if (!w) return;
+  const pm::PixelRect& r = event.rect;
+  if (r.x == w->x && r.y == w->y && r.width == w->cx && r.height == w->cy) return;
+  WinSetWindowPos(w->handle, 0, r.x, r.y, r.width, r.height, SWP_MOVE | SWP_SIZE);
+}
+
+// The focus came to a window: it is activated, unless it is disabled (the owner of a modal
+// dialog), when the modal window it owns comes forward instead.
+void handleWindowActivated(const pm::InputEvent& event) {
+  Window* w = topLevelNamed(event.window);
+  if (!w) return;
+  HWND target = w->handle;
+  if (!isEffectivelyEnabled(target)) {
+    const auto& tops = state().desktop.children;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+      if ((*it)->owner && topLevelOf((*it)->owner) == target && ((*it)->style & WS_VISIBLE) &&
+          isEffectivelyEnabled((*it)->handle)) {
+        target = (*it)->handle;
+        break;
+      }
+    if (target == w->handle) return;
+  }
+  if (target != WinQueryActiveWindow(HWND_DESKTOP)) WinSetActiveWindow(HWND_DESKTOP, target);
+}
+
+// The window manager asked to close a window: WM_CLOSE, as its system menu's Close sends it
+// (to a frame's client when it has one).
+void handleWindowClose(const pm::InputEvent& event) {
+  Window* w = topLevelNamed(event.window);
+  if (!w || !isOfFrameClass(w->handle)) return;
+  const HWND client = WinWindowFromID(w->handle, FID_CLIENT);
+  post(client ? client : w->handle, WM_CLOSE, MPVOID, MPVOID);
+}
+
 }  // namespace
 
 namespace pm::core {
@@ -209,6 +252,9 @@ void handleInput(const InputEvent& event) {
     case InputKind::Redraw:
       requestRedraw(true);
       break;
+    case InputKind::WindowGeometry: handleWindowGeometry(event); break;
+    case InputKind::WindowActivated: handleWindowActivated(event); break;
+    case InputKind::WindowClose: handleWindowClose(event); break;
   }
 }
 

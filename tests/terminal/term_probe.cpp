@@ -74,6 +74,11 @@ std::string describe(const pm::InputEvent& event) {
     case pm::InputKind::Redraw:
       std::snprintf(line, sizeof line, "redraw");
       break;
+    case pm::InputKind::WindowGeometry:
+    case pm::InputKind::WindowActivated:
+    case pm::InputKind::WindowClose:  // pixel backends only
+      std::snprintf(line, sizeof line, "window event");
+      break;
   }
   return line;
 }

@@ -1,0 +1,23 @@
+// pixel_path.cpp: starting and stopping the pixel path for a pixel backend.
+#include "pm/pixel/pixel_path.h"
+
+#include "pm/core/pixel_composer.h"
+#include "pm/core/text_measure.h"
+#include "pm/font/font.h"
+
+namespace pm::pixel {
+
+bool installPixelPath(int scale, std::string* why) {
+  const font::Font* font = font::Font::atScale(scale, why);
+  if (!font) return false;
+  // The layouts measure at the logical size, the same at every scale.
+  core::installTextMeasure(font);
+  return true;
+}
+
+void removePixelPath() {
+  core::installTextMeasure(nullptr);
+  core::installPixelComposer(nullptr);
+}
+
+}  // namespace pm::pixel
