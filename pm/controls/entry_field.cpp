@@ -42,6 +42,86 @@ void scrollToCaret(EntryField& field, int textCells, bool withMargin) {
   field.first = std::min(field.first, length - reach);
 }
 
+// The advance of each character of the text, and where each one starts from `from`.
+int advanceOf(const EntryField& field, const TextMeasure& measure, size_t index) {
+  return measure.charWidth(static_cast<unsigned char>(field.text[index]));
+}
+
+// How many whole characters from `from` fit `room` pixels, the room a cut mark takes left
+// out at each end that is cut.
+size_t shownFrom(const EntryField& field, const TextMeasure& measure, size_t from, int room) {
+  if (from > 0) room -= EntryPixelLayout::kCutMark;
+  auto count = [&](int space) {
+    size_t n = 0;
+    for (int used = 0; from + n < field.text.size(); ++n) {
+      used += advanceOf(field, measure, from + n);
+      if (used > space) break;
+    }
+    return n;
+  };
+  size_t n = count(room);
+  if (from + n < field.text.size()) n = count(room - EntryPixelLayout::kCutMark);
+  return n;
+}
+
+}  // namespace
+
+EntryPixelLayout layoutEntryPixels(HWND hwnd, EntryField& field, const TextMeasure& measure,
+                                   int width) {
+  EntryPixelLayout layout;
+  const ULONG style = windowStyle(hwnd);
+  const int inset = ((style & ES_MARGIN) ? EntryPixelLayout::kEdge : 0) + EntryPixelLayout::kPad;
+  layout.left = inset;
+  layout.right = std::max(inset, width - inset);
+  const int room = layout.right - layout.left;
+  const size_t length = field.text.size();
+  int total = 0;
+  for (size_t i = 0; i < length; ++i) total += advanceOf(field, measure, i);
+  if (total <= room) {
+    field.first = 0;
+  } else if (!hasFocus(hwnd)) {
+    // Without the focus there is no caret to follow: the beginning, where a number has its
+    // sign and leading digits.
+    field.first = 0;
+  } else {
+    const auto inView = [&](size_t from) {
+      return field.caret >= from && field.caret <= from + shownFrom(field, measure, from, room);
+    };
+    field.first = std::min(field.first, length);
+    if (field.caret < field.first) field.first = field.caret;
+    while (!inView(field.first) && field.first < field.caret) ++field.first;
+    // No blank room at the right while text lies hidden at the left.
+    while (field.first > 0 && inView(field.first - 1) &&
+           field.first - 1 + shownFrom(field, measure, field.first - 1, room) == length)
+      --field.first;
+  }
+  layout.shown = total <= room ? length : shownFrom(field, measure, field.first, room);
+  layout.cutLeft = field.first > 0;
+  layout.cutRight = field.first + layout.shown < length;
+  int shownWidth = 0;
+  for (size_t i = 0; i < layout.shown; ++i)
+    shownWidth += advanceOf(field, measure, field.first + i);
+  layout.origin = layout.left + (layout.cutLeft ? EntryPixelLayout::kCutMark : 0);
+  if (total <= room) {
+    if (style & ES_RIGHT) layout.origin = layout.right - shownWidth;
+    else if (style & ES_CENTER) layout.origin = layout.left + (room - shownWidth) / 2;
+  }
+  layout.caretX = layout.origin;
+  for (size_t i = field.first; i < field.caret && i < length; ++i)
+    layout.caretX += advanceOf(field, measure, i);
+  layout.caretX = std::clamp(layout.caretX, layout.left, std::max(layout.left, layout.right - 1));
+  return layout;
+}
+
+namespace {
+
+// The window's width in pixels, for the pixel layout.
+int widthInPixels(HWND hwnd) {
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  return static_cast<int>(rect.xRight - rect.xLeft);
+}
+
 Layout layoutOf(HWND hwnd, EntryField& field, int columns) {
   Layout layout;
   layout.margin = marginOf(hwnd, columns);
@@ -63,7 +143,9 @@ Layout layoutOf(HWND hwnd, EntryField& field, int columns) {
 
 // After the caret or the text moved: scroll the caret into view and show the field again.
 void refresh(HWND hwnd, EntryField& field) {
-  layoutOf(hwnd, field, columnsOf(hwnd));
+  if (const TextMeasure* measure = core::textMeasure())
+    layoutEntryPixels(hwnd, field, *measure, widthInPixels(hwnd));
+  else layoutOf(hwnd, field, columnsOf(hwnd));
   repaint(hwnd);
 }
 
@@ -188,7 +270,19 @@ MRESULT queryText(const EntryField& field, WNDPARAMS& params) {
 }
 
 // The position of the character boundary nearest the clicked column.
-size_t positionAt(HWND hwnd, EntryField& field, int column) {
+size_t positionAt(HWND hwnd, EntryField& field, int column, MPARAM mp1) {
+  if (const TextMeasure* measure = core::textMeasure()) {
+    // In pixels: the boundary nearest the point, from the layout as shown.
+    EntryPixelLayout layout = layoutEntryPixels(hwnd, field, *measure, widthInPixels(hwnd));
+    const int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    size_t position = field.first;
+    for (int left = layout.origin; position < field.first + layout.shown; ++position) {
+      const int advance = advanceOf(field, *measure, position);
+      if (x < left + advance / 2) break;
+      left += advance;
+    }
+    return position;
+  }
   Layout layout = layoutOf(hwnd, field, columnsOf(hwnd));
   long position = static_cast<long>(field.first) + (column - layout.origin);
   return static_cast<size_t>(std::clamp<long>(position, 0, static_cast<long>(field.text.size())));
@@ -282,7 +376,7 @@ bool EntryField::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& r
       // can scroll it.
       int column = 0, row = 0;
       bool inside = mouseCell(hwnd, mp1, &column, &row);
-      size_t position = positionAt(hwnd, *field, column);
+      size_t position = positionAt(hwnd, *field, column, mp1);
       size_t shownFirst = field->first;
       if (!hasFocus(hwnd)) WinSetFocus(HWND_DESKTOP, hwnd);
       if (inside) {
@@ -295,7 +389,8 @@ bool EntryField::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& r
     }
     case WM_MOUSEMOVE:
       if (field->tracking) {
-        moveCaret(hwnd, *field, positionAt(hwnd, *field, core::cellOfMouse(hwnd, mp1).column), true);
+        moveCaret(hwnd, *field, positionAt(hwnd, *field, core::cellOfMouse(hwnd, mp1).column, mp1),
+                  true);
         return answer(MRFROMLONG(TRUE));
       }
       return answer(WinDefWindowProc(hwnd, msg, mp1, mp2));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pm/controls/control_base.h"
+#include "pm/core/text_measure.h"
 
 namespace pm::controls {
 
@@ -30,5 +31,26 @@ struct EntryField : Control {
   bool handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result) override;
   void paintCells(HWND hwnd, Painter& painter) override;
 };
+
+// Where the text goes in pixels, measured in the pixel surface's font: the text area between
+// the edges, the characters shown (whole ones only: a figure is never shown in part), the cut
+// marks that say more text lies beyond an end, and the caret. Every character is placed at the
+// sum of the advances before it, so the look draws them one by one where this says.
+struct EntryPixelLayout {
+  static constexpr int kEdge = 2;     // the sunken edge of ES_MARGIN
+  static constexpr int kPad = 2;      // between the edge (or the window) and the text
+  static constexpr int kCutMark = 5;  // room a cut mark takes from the text area
+  int left = 0;                       // the text area [left, right), window pixels
+  int right = 0;
+  int origin = 0;    // x of character `first`
+  size_t shown = 0;  // characters shown from `first`
+  bool cutLeft = false;
+  bool cutRight = false;
+  int caretX = 0;
+};
+// Lays the field out for a window `width` pixels wide; with the focus it first scrolls
+// (changes `first`) so that the caret is in view, without it shows the text's beginning.
+EntryPixelLayout layoutEntryPixels(HWND hwnd, EntryField& field, const TextMeasure& measure,
+                                   int width);
 
 }  // namespace pm::controls
