@@ -21,7 +21,8 @@ class PixelComposer {
   virtual ~PixelComposer() = default;
   // Starts composing a top-level window of width x height: into its own surface (made or
   // resized as needed), or into a scratch surface that leaves its own alone (fresh).
-  virtual void begin(HWND topLevel, int width, int height, bool fresh) = 0;
+  // True when the surface was made or resized and so must be painted whole.
+  virtual bool begin(HWND topLevel, int width, int height, bool fresh) = 0;
   // Clears a rect to the window background before the windows paint over it.
   virtual void clear(const PixelRect& rect) = 0;
   // The painter for a window at `window` (within the top-level) that may draw only in `clip`.
@@ -48,8 +49,22 @@ PixelComposer* pixelComposer();
 // box, the help window); frames and menus are known by their class.
 void setTopLevelKind(HWND hwnd, TopLevelKind kind);
 
+// A modal loop runs for a top-level window (or no longer does).
+void setTopLevelModal(HWND hwnd, bool modal);
+
 // A window's rect within its top-level window (logical pixels, top-left origin), not clipped.
 PixelRect rectInTopLevel(HWND hwnd);
+
+// Pixel painting by damage (pixel_paint.cpp), called by paint.cpp on a pixel surface: a
+// window's visible rect damaged in its top-level window, every top-level window damaged
+// whole, a rect of a window (PM coordinates) damaged, and the damage composed and presented.
+void damageWindowPixels(HWND hwnd);
+void damageEveryTopLevel();
+void damageWindowRectPixels(HWND hwnd, const RECTL& rect);
+void composeAndPresentPixels();
+// Opens the presentation space of WinBeginPaint on a pixel surface.
+void bindPixelPainter(HPS hps, HWND hwnd);
+void unbindPixelPainter(HPS hps);
 
 // Every top-level window composed afresh into the composer's scratch surface, one at a time,
 // each handed to check with its own (painted by damage): the paint check of pixels.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "pm/core/core_state.h"
+#include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 
 using namespace pm::core;
@@ -157,9 +158,16 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   const LONG oldCx = w->cx, oldCy = w->cy, oldX = w->x, oldY = w->y;
   // A window moved, sized, restacked, minimized or restored damages where it was and where
   // it is now.
+  // On a pixel surface a top-level window that keeps its size keeps its picture: the window
+  // server shows it where it now is.
   constexpr ULONG kReshapes =
       SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
-  if (f & kReshapes) damageWindow(hwnd);
+  const bool resized =
+      (f & SWP_SIZE) && (std::max<LONG>(0, swp.cx) != oldCx || std::max<LONG>(0, swp.cy) != oldCy);
+  const bool picturesKept = pixelSurface() && w->parent == &c.desktop && !resized &&
+                            !(f & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE));
+  const bool damages = (f & kReshapes) && !picturesKept;
+  if (damages) damageWindow(hwnd);
   if (f & SWP_SIZE) {
     w->cx = std::max<LONG>(0, swp.cx);
     w->cy = std::max<LONG>(0, swp.cy);
@@ -189,7 +197,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
       (w->windowClass->style & CS_MOVENOTIFY))
     send(w, WM_MOVE, MPVOID, MPVOID);
   if (!(w = lookup(hwnd))) return FALSE;
-  if (f & kReshapes) damageWindow(hwnd);
+  if (damages || (picturesKept && (w->cx != oldCx || w->cy != oldCy))) damageWindow(hwnd);
   if (f & SWP_SHOW) setVisible(w, true);
   if ((w = lookup(hwnd)) && (f & SWP_HIDE)) setVisible(w, false);
   if ((w = lookup(hwnd)) && (f & SWP_ACTIVATE)) WinSetActiveWindow(HWND_DESKTOP, hwnd);

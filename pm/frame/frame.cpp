@@ -6,6 +6,7 @@
 
 #include "pm/core/layer_hooks.h"
 #include "pm/core/painter.h"
+#include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
@@ -221,6 +222,10 @@ void frameCells(HWND frame, LONG& columns, LONG& rows) {
 void layoutFrame(HWND frame) {
   FrameState* state = frameState(frame);
   if (!state) return;
+  if (const TextMeasure* measure = core::textMeasure()) {
+    layoutFramePixels(frame, *measure);
+    return;
+  }
   LONG columns = 0;
   LONG rows = 0;
   frameCells(frame, columns, rows);

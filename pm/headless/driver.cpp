@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "pm/core/pixel_composer.h"
 #include "pm/core/utf8.h"
 #include "pm/core/window_system.h"
 #include "pm/headless/pixel_screen.h"
@@ -48,6 +49,10 @@ struct Driver::Impl final : Backend {
   // whole screen afresh gives. The first difference is kept for the test to report.
   void checkPaint() {
     if (!checkingPaint || !paintFault.empty()) return;
+    if (pixelScreen) {
+      core::composeEveryTopLevelFresh(&Impl::checkSurface, this);
+      return;
+    }
     CellGrid fresh;
     Caret freshCaret;
     core::composeEverything(fresh, freshCaret);
@@ -76,6 +81,32 @@ struct Driver::Impl final : Backend {
   SurfaceKind surfaceKind() const override {
     return pixelScreen ? SurfaceKind::Pixels : SurfaceKind::Cells;
   }
+  // The pixel form: each top-level window's surface, painted by damage, against the same
+  // composed afresh; and what the backend was handed against the surface.
+  static void checkSurface(HWND top, const PixelSurface& byDamage, const PixelSurface& fresh,
+                           void* context) {
+    Impl* impl = static_cast<Impl*>(context);
+    if (!impl->paintFault.empty()) return;
+    const PixelSurface* shown = impl->pixelScreen->surface(static_cast<uint32_t>(top));
+    const char* fault = nullptr;
+    int x = 0, y = 0;
+    auto firstDifference = [&](const PixelSurface& a, const PixelSurface& b) {
+      if (a.width != b.width || a.height != b.height) return true;
+      for (y = 0; y < a.height; ++y)
+        for (x = 0; x < a.width; ++x)
+          if (a.at(x, y) != b.at(x, y)) return true;
+      return false;
+    };
+    if (firstDifference(byDamage, fresh)) fault = "painting by damage left";
+    else if (!shown || firstDifference(*shown, byDamage)) fault = "the backend was handed";
+    if (!fault) return;
+    char line[200];
+    std::snprintf(line, sizeof line, " a different pixel at (%d, %d) of top-level window %#x", x, y,
+                  static_cast<unsigned>(top));
+    impl->paintFault = "after step " + std::to_string(impl->stepsRun) + " " + fault + line +
+                       " than composing it afresh gives: a change was not repainted";
+  }
+
   int columns() const override { return pixelScreen ? pixelScreen->width() / 8 : columns_; }
   int rows() const override { return pixelScreen ? pixelScreen->height() / 16 : rows_; }
   int desktopWidth() const override { return pixelScreen ? pixelScreen->width() : 0; }
