@@ -129,6 +129,7 @@ class X11Backend final : public Backend {
       xcb_flush(display_->connection());
     }
     windows_.clear();
+    images_.stop();
     keyboard_.reset();
     display_.reset();
     pixel::removePixelPath();

@@ -24,10 +24,13 @@ PixelRect clipped(const PixelSurface& surface, PixelRect rect) {
 
 }  // namespace
 
-ImageWriter::~ImageWriter() {
+void ImageWriter::stop() {
   if (segment_ && !display_.broken()) xcb_shm_detach(display_.connection(), segment_);
   if (memory_) shmdt(memory_);
   if (gc_ && !display_.broken()) xcb_free_gc(display_.connection(), gc_);
+  segment_ = 0;
+  memory_ = nullptr;
+  gc_ = 0;
 }
 
 // A private segment, attached by the server and then marked for removal, so that it goes

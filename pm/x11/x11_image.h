@@ -14,12 +14,14 @@ namespace pm::x11 {
 class ImageWriter {
  public:
   explicit ImageWriter(Display& display) : display_(display) {}
-  ~ImageWriter();
+  ~ImageWriter() { stop(); }
   ImageWriter(const ImageWriter&) = delete;
   ImageWriter& operator=(const ImageWriter&) = delete;
 
   // Tries the shared-memory segment; plain requests otherwise (or when told not to).
   void start(bool allowShm);
+  // Gives the segment and the graphics context back; before the display is closed.
+  void stop();
   bool usingShm() const { return segment_ != 0; }
   // Bytes of shared memory the writer holds (for the benchmark's memory figure).
   size_t sharedBytes() const { return segment_ ? kSegmentBytes : 0; }

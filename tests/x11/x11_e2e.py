@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""End-to-end tests of xnurvo under Xvfb (1280 x 1024 x 24), without a window manager or with
+openbox (--wm), driven by xdotool. Every window the program shows is compared, pixel for
+pixel, with the picture the same program draws for the same state on the headless pixel
+backend (headless_reference), so what a window reads (the summary's figures too) is proven
+from the window itself; the windows' places are checked against the main window's (55, 350)
+and the dialogs' centring.
+
+    x11_e2e.py --xnurvo build-test/xnurvo --probe P --reference R --wm none|openbox --case NAME
+"""
+
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from profile_record import EXAMPLE_RECORD, read_profile, record, write_profile  # noqa: E402
+from script_cases import script_main  # noqa: E402
+from terminal_harness import DEADLINE, Failure  # noqa: E402
+from x11_harness import XProgram, XServer, difference, read_ppm  # noqa: E402
+
+WIDTH, HEIGHT = 1280, 1024
+TITLE = "Nurvo - (C) 2026 Nurvo Developers"
+FIRST_START_RECORD = record(0, 0, 0, 0, 0, 0, 0, 2213, 2218)
+# The main window: lower left at (55, 350) of the screen, 525 x 75; X counts y from the top.
+MAIN_WINDOW = (55, HEIGHT - 350 - 75, 525, 75)
+
+# The steps of headless_reference and the keys of xdotool that make the same state.
+KEYS = {"key:newline": "Return", "key:esc": "Escape", "key:tab": "Tab", "key:f1": "F1",
+        "key:down": "Down", "key:up": "Up"}
+
+options = None
+
+
+def expect_equal(expected, seen, what):
+    if expected != seen:
+        raise Failure(f"{what}: expected {expected!r}, saw {seen!r}")
+
+
+class Session:
+    """xnurvo on an X server of its own, and the headless pictures of the states a case
+    reaches, made by replaying its steps on the headless backend."""
+
+    def __init__(self, folder, profile=None):
+        self.folder = folder
+        self.steps = []
+        self.shots = 0
+        self.server = XServer(WIDTH, HEIGHT, window_manager=options.wm == "openbox")
+        self.program = None
+        self.reference_folder = os.path.join(folder, "reference")
+        os.mkdir(self.reference_folder)
+        self.profile = profile
+        if profile is not None:
+            write_profile(folder, profile)
+
+    def start(self):
+        self.program = XProgram(self.server, [options.xnurvo], self.folder)
+
+    def step(self, *steps):
+        """Steps of headless_reference, done here by xdotool."""
+        for step in steps:
+            self.steps.append(step)
+            if step.startswith("alt:"):
+                self.server.keys("alt+" + step[4:])
+            elif step.startswith("type:"):
+                self.server.type(step[5:])
+            else:
+                self.server.keys(KEYS[step])
+
+    def reference(self):
+        """The headless pictures of the state reached: [(title, x, y, w, h, ppm path)], X's
+        coordinates, bottom to top."""
+        self.shots += 1
+        name = f"state{self.shots}"
+        work = os.path.join(self.reference_folder, name)
+        os.mkdir(work)
+        if self.profile is not None:
+            write_profile(work, self.profile)
+        result = subprocess.run([options.reference, str(WIDTH), str(HEIGHT), "1", work,
+                                 *self.steps, f"shot:{name}", "close"], cwd=work,
+                                capture_output=True, text=True, timeout=DEADLINE)
+        if result.returncode != 0:
+            raise Failure(f"headless_reference failed: {result.stderr.strip()}")
+        windows = []
+        with open(os.path.join(work, name + ".txt")) as listing:
+            for line in listing:
+                index, x, y, w, h, title = (line.rstrip("\n").split(" ", 5) + [""])[:6]
+                x, y, w, h = int(x), int(y), int(w), int(h)
+                windows.append((title, x, HEIGHT - y - h, w, h,
+                                os.path.join(work, f"{name}-{index}.ppm")))
+        return windows
+
+    def expect_windows(self, what):
+        """Every window of the reference state shown by xnurvo at the same place, with the
+        same pixels; waits for the program to get there. Returns the X windows by title."""
+        expected = self.reference()
+        deadline = time.monotonic() + DEADLINE
+        while True:
+            problem, found = self.compare(expected)
+            if problem is None:
+                return found
+            if time.monotonic() > deadline:
+                raise Failure(f"{what}: {problem}")
+            time.sleep(0.1)
+
+    def compare(self, expected):
+        """None and the X windows by title when every expected window is shown where and as
+        expected; else what differs. Only the part of a window no window above it covers is
+        compared: X keeps no pixels of covered parts."""
+        shown = self.server.windows()
+        found = {}
+        for index, (title, x, y, w, h, picture) in enumerate(expected):
+            match = [win for win in shown if win[1] == title and win[2:] == (x, y, w, h)]
+            if not match:
+                return (f"no window {title!r} at {(x, y, w, h)}; shown: "
+                        f"{[win[1:] for win in shown]}"), None
+            shot = os.path.join(self.folder, f"shot-{match[0][0]}.ppm")
+            subprocess.run([options.probe, "shot", str(match[0][0]), shot], env=self.server.env,
+                           check=True, timeout=DEADLINE)
+            covering = [(ax - x, ay - y, aw, ah) for _, ax, ay, aw, ah, _ in expected[index + 1:]]
+            differing = difference(read_ppm(picture), read_ppm(shot), covering)
+            if differing:
+                kept = os.path.join(os.environ.get("TMPDIR", "/tmp"),
+                                    f"x11_e2e-{os.getpid()}-{os.path.basename(picture)}")
+                shutil.copy(shot, kept)
+                return (f"window {title!r}: {differing} pixels differ from the headless picture "
+                        f"(the screenshot kept as {kept})"), None
+            found[title] = match[0]
+        if len(shown) != len(expected):
+            return f"{len(shown)} windows shown, {len(expected)} expected: {shown}", None
+        return None, found
+
+    def close_window(self, window):
+        subprocess.run([options.probe, "close", str(window[0])], env=self.server.env, check=True,
+                       timeout=DEADLINE)
+
+    def finish(self):
+        if self.program:
+            self.program.close()
+        self.server.stop()
+
+
+def centred(window):
+    """A dialog's place as CenterDialog computes it on the 1280 x 1024 desktop (in X's y)."""
+    _, _, _, _, w, h = window
+    x, y = (WIDTH - w) // 2, (HEIGHT - h) // 2
+    return (x, HEIGHT - y - h, w, h)
+
+
+def start_to_main_window(session):
+    session.start()
+    about = session.expect_windows("the About box first, centred, as drawn headless")
+    expect_equal(centred(about["About Nurvo"]), about["About Nurvo"][2:], "the About box's place")
+    session.step("key:newline")
+    main = session.expect_windows("the main window after the About box")
+    expect_equal(MAIN_WINDOW, main[TITLE][2:], "the main window's place")
+    return main[TITLE]
+
+
+def expect_exit(session, what, status=0):
+    seen = session.program.wait_exit()
+    if seen != status:
+        raise Failure(f"{what}: expected {status}, saw {seen}; standard error: "
+                      f"{session.program.stderr().strip()!r}")
+
+
+def exit_program(session, status=0):
+    session.step("alt:x")
+    expect_exit(session, "exit status by E~xit", status)
+
+
+def enter_wages(session, rate, hours):
+    session.step("alt:e", "type:w")
+    wage = session.expect_windows("Wage Entry")
+    expect_equal(centred(wage["Wage Entry"]), wage["Wage Entry"][2:], "Wage Entry's place")
+    session.step(f"type:{rate}", "key:tab", f"type:{hours}")
+    session.expect_windows("Wage Entry with the typed rate and hours")
+    session.step("key:newline")
+
+
+# ------------------------------------------------------------------------------------------
+# Cases
+# ------------------------------------------------------------------------------------------
+
+def case_about_then_main(session):
+    start_to_main_window(session)
+    exit_program(session)
+    expect_equal(FIRST_START_RECORD, read_profile(session.folder), "NURVO.PFL")
+
+
+def case_summary_figures(session):
+    start_to_main_window(session)
+    enter_wages(session, "30", "40")
+    session.step("alt:d", "type:s")
+    summary = session.expect_windows("the Earnings Summary of 30 an hour for 40 hours")
+    expect_equal(centred(summary["Earnings Summary"]), summary["Earnings Summary"][2:],
+                 "the Earnings Summary's place")
+    session.step("key:esc")
+    session.expect_windows("the main window after Esc")
+    exit_program(session)
+    expect_equal((30.0, 40.0), struct.unpack("<2d", read_profile(session.folder)[:16]),
+                 "rate and hours saved")
+
+
+def case_close_by_window_manager_saves(session):
+    main = start_to_main_window(session)
+    session.step("alt:d", "type:s")
+    session.expect_windows("the Earnings Summary")
+    session.step("key:newline")
+    session.expect_windows("the main window after OK")
+    session.close_window(main)
+    expect_exit(session, "exit status after the window manager's close")
+    expect_equal(EXAMPLE_RECORD, read_profile(session.folder), "NURVO.PFL")
+
+
+def case_dialog_closed_by_window_manager(session):
+    start_to_main_window(session)
+    session.step("alt:e", "type:w")
+    wage = session.expect_windows("Wage Entry")
+    session.close_window(wage["Wage Entry"])  # as Esc: the dialog cancelled, the program goes on
+    session.steps.append("key:esc")
+    session.expect_windows("the main window after Wage Entry was closed")
+    exit_program(session)
+    expect_equal(FIRST_START_RECORD, read_profile(session.folder), "NURVO.PFL")
+
+
+def case_saved_and_reloaded(session):
+    start_to_main_window(session)
+    enter_wages(session, "30", "40.5")
+    session.expect_windows("the main window after OK")
+    exit_program(session)
+    saved = read_profile(session.folder)
+    expect_equal((30.0, 40.5), struct.unpack("<2d", saved[:16]), "rate and hours saved")
+    session.program.close()
+    # The second run starts from the saved file and shows the saved texts.
+    session.profile = saved
+    session.steps = []
+    start_to_main_window(session)
+    session.step("alt:e", "type:w")
+    session.expect_windows("Wage Entry with the reloaded 30.00 and 40.50")
+    session.step("key:esc")
+    session.expect_windows("the main window")
+    exit_program(session)
+    expect_equal(saved, read_profile(session.folder), "NURVO.PFL after the second run")
+
+
+def case_help(session):
+    start_to_main_window(session)
+    session.step("key:f1")
+    session.expect_windows("the help window for the main window")
+    session.step("key:esc")
+    session.expect_windows("the main window after Esc closed help")
+    exit_program(session)
+
+
+def case_server_killed_mid_dialog(session):
+    start_to_main_window(session)
+    enter_wages(session, "30", "40")
+    session.step("alt:e", "type:p")
+    session.expect_windows("Personal Entry")
+    session.server.kill()
+    expect_exit(session, "exit status after the X server went away")
+    expect_equal((30.0, 40.0), struct.unpack("<2d", read_profile(session.folder)[:16]),
+                 "rate and hours saved when the display went away")
+
+
+def case_sigterm_in_dialog(session):
+    start_to_main_window(session)
+    session.step("alt:e", "type:p")
+    session.expect_windows("Personal Entry")
+    session.program.signal(signal.SIGTERM)
+    expect_exit(session, "exit status after SIGTERM")
+    expect_equal(FIRST_START_RECORD, read_profile(session.folder), "NURVO.PFL")
+
+
+def run_no_display(folder):
+    """Without a display: one line on standard error and a non-zero status, nothing written."""
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    result = subprocess.run([options.xnurvo], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, text=True, timeout=DEADLINE)
+    if result.returncode == 0:
+        raise Failure("exit status 0 without a display")
+    lines = result.stderr.splitlines()
+    if len(lines) != 1 or "display" not in lines[0]:
+        raise Failure(f"expected one line on standard error naming the display, saw {lines!r}")
+    if os.path.exists(os.path.join(folder, "NURVO.PFL")):
+        raise Failure("a profile was written by a run that never started")
+
+
+def in_session(case):
+    def run(_program, folder):
+        session = Session(folder)
+        try:
+            case(session)
+        finally:
+            session.finish()
+    return run
+
+
+def cases(arguments=None):
+    global options
+    options = arguments
+    for name in ("xnurvo", "probe", "reference"):
+        if getattr(arguments, name, None):
+            setattr(arguments, name, os.path.abspath(getattr(arguments, name)))
+    table = {name[len("case_"):]: in_session(case) for name, case in globals().items()
+             if name.startswith("case_")}
+    table["no_display"] = lambda _program, folder: run_no_display(folder)
+    return table
+
+
+def add_arguments(parser):
+    parser.add_argument("--xnurvo")
+    parser.add_argument("--probe")
+    parser.add_argument("--reference")
+    parser.add_argument("--wm", choices=("none", "openbox"), default="none")
+
+
+if __name__ == "__main__":
+    sys.argv += ["--nurvo", "xnurvo"] if "--list" not in sys.argv else []
+    sys.exit(script_main("end-to-end tests of xnurvo under Xvfb", cases, "x11_e2e", add_arguments))
