@@ -11,6 +11,7 @@ import select
 import shutil
 import signal
 import subprocess
+import tempfile
 import time
 
 from terminal_harness import DEADLINE, Failure, Skip
@@ -55,10 +56,14 @@ class XServer:
         self.wm = None
         if window_manager:
             need(WINDOW_MANAGER)
-            self.wm = subprocess.Popen([WINDOW_MANAGER, "--sm-disable"], env=self.env,
+            # openbox runs --startup's command once it manages the screen: its check window
+            # comes earlier, and a window mapped in between is never managed.
+            ready = os.path.join(tempfile.mkdtemp(prefix="x11_harness."), "ready")
+            self.wm = subprocess.Popen([WINDOW_MANAGER, "--sm-disable", "--startup",
+                                        f"touch {ready}"], env=self.env,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.wait(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]), "openbox to manage the screen")
+            self.wait(lambda: os.path.exists(ready), "openbox to manage the screen")
+            shutil.rmtree(os.path.dirname(ready), ignore_errors=True)
 
     def run(self, command, check=False):
         result = subprocess.run(command, env=self.env, capture_output=True, text=True,

@@ -103,7 +103,11 @@ class Session:
             problem, found = self.compare(expected)
             if problem is None:
                 return found
-            if time.monotonic() > deadline:
+            ended = self.program.process.poll() if self.program else None
+            if ended is not None or time.monotonic() > deadline:
+                if ended is not None:
+                    problem += (f"; the program ended with status {ended}, standard error "
+                                f"{self.program.stderr().strip()!r}")
                 raise Failure(f"{what}: {problem}")
             time.sleep(0.1)
 
