@@ -2,11 +2,14 @@
  *
  *   x11_probe shot WINDOW FILE.ppm   the window's pixels as they are on the screen (binary PPM)
  *   x11_probe watch                  watches damage on every new top-level window: prints
- *                                    "ready", then "map WINDOW NS" when one is shown and
- *                                    "damage WINDOW NS" whenever it is drawn on (NS: the
- *                                    monotonic clock in nanoseconds); the line "key KEYSYM" on
- *                                    standard input types that key through XTEST and prints
- *                                    "key NS" just before; end of input ends it.
+ *                                    "ready", then "map WINDOW NS MENU" when one is shown
+ *                                    (MENU 1 for an override-redirect window) and
+ *                                    "damage WINDOW NS AREA" whenever it is drawn on (NS: the
+ *                                    monotonic clock in nanoseconds, AREA: pixels); the line
+ *                                    "key KEYSYM [MODIFIER]" on standard input types that key
+ *                                    (MODIFIER held, a keysym too) through XTEST and prints
+ *                                    "key NS" just before; "point WINDOW" moves the pointer
+ *                                    to the window's middle; end of input ends it.
  *   x11_probe close WINDOW           closes the window as a window manager's close button
  *                                    does: through the window manager (_NET_CLOSE_WINDOW)
  *                                    when one runs, else WM_DELETE_WINDOW sent to it directly
@@ -78,17 +81,22 @@ static xcb_keycode_t keycode_of(uint32_t keysym, int *shift) {
   return found;
 }
 
-static void type_key(uint32_t keysym) {
-  int shift = 0;
+/* The key of keysym, with Shift where the keysym needs it and the modifier key `modifier`
+ * (a keysym too, 0 for none) held around it. */
+static void type_key(uint32_t keysym, uint32_t modifier) {
+  int shift = 0, unused = 0;
   const xcb_keycode_t code = keycode_of(keysym, &shift);
-  const xcb_keycode_t shift_code = keycode_of(0xffe1, &(int){0});
+  const xcb_keycode_t shift_code = keycode_of(0xffe1, &unused);
+  const xcb_keycode_t modifier_code = modifier ? keycode_of(modifier, &unused) : 0;
   if (!code) return;
   printf("key %lld\n", now_ns());
   fflush(stdout);
+  if (modifier_code) xcb_test_fake_input(c, XCB_KEY_PRESS, modifier_code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   if (shift) xcb_test_fake_input(c, XCB_KEY_PRESS, shift_code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(c, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(c, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   if (shift) xcb_test_fake_input(c, XCB_KEY_RELEASE, shift_code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  if (modifier_code) xcb_test_fake_input(c, XCB_KEY_RELEASE, modifier_code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(c);
 }
 
@@ -110,16 +118,23 @@ static int watch(void) {
     xcb_generic_event_t *event;
     while ((event = xcb_poll_for_event(c))) {
       const uint8_t type = event->response_type & 0x7f;
-      if (type == XCB_MAP_NOTIFY) {
-        const xcb_map_notify_event_t *map = (const xcb_map_notify_event_t *)event;
-        if (map->event == screen->root) {
-          printf("map 0x%x %lld\n", map->window, now_ns());
-          xcb_damage_create(c, xcb_generate_id(c), map->window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+      /* Damage is watched from the window's creation: a program may draw at once when
+       * the window is shown, before a watcher told of the map could ask. */
+      if (type == XCB_CREATE_NOTIFY) {
+        const xcb_create_notify_event_t *create = (const xcb_create_notify_event_t *)event;
+        if (create->parent == screen->root) {
+          xcb_damage_create(c, xcb_generate_id(c), create->window,
+                            XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
           xcb_flush(c);
         }
+      } else if (type == XCB_MAP_NOTIFY) {
+        const xcb_map_notify_event_t *map = (const xcb_map_notify_event_t *)event;
+        if (map->event == screen->root)
+          printf("map 0x%x %lld %d\n", map->window, now_ns(), map->override_redirect);
       } else if (type == ext->first_event + XCB_DAMAGE_NOTIFY) {
         const xcb_damage_notify_event_t *damage = (const xcb_damage_notify_event_t *)event;
-        printf("damage 0x%x %lld\n", damage->drawable, now_ns());
+        printf("damage 0x%x %lld %d\n", damage->drawable, now_ns(),
+               damage->area.width * damage->area.height);
       }
       free(event);
     }
@@ -134,7 +149,23 @@ static int watch(void) {
       char *end;
       while ((end = memchr(line, '\n', used))) {
         *end = '\0';
-        if (strncmp(line, "key ", 4) == 0) type_key((uint32_t)strtoul(line + 4, NULL, 0));
+        if (strncmp(line, "point ", 6) == 0) {
+          /* The pointer to the middle of a window: with no window manager the keyboard
+           * follows the pointer (PointerRoot) to a program that sets no focus itself. */
+          const xcb_window_t window = (xcb_window_t)strtoul(line + 6, NULL, 0);
+          xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), NULL);
+          if (g) {
+            xcb_warp_pointer(c, XCB_NONE, window, 0, 0, 0, 0, (int16_t)(g->width / 2),
+                             (int16_t)(g->height / 2));
+            free(g);
+          }
+          xcb_flush(c);
+          printf("pointed %lld\n", now_ns());
+        } else if (strncmp(line, "key ", 4) == 0) {
+          char *rest = NULL;
+          const uint32_t keysym = (uint32_t)strtoul(line + 4, &rest, 0);
+          type_key(keysym, (uint32_t)strtoul(rest, NULL, 0));
+        }
         used -= (size_t)(end + 1 - line);
         memmove(line, end + 1, used);
       }
