@@ -29,8 +29,9 @@ class ImageWriter {
   // the window at the same place.
   void put(xcb_window_t window, const PixelSurface& surface, PixelRect rect);
 
-  // The staging segment: a quarter of a megabyte, about a 256 x 256 window a band.
-  static constexpr size_t kSegmentBytes = 256 * 1024;
+  // The staging segment: 64 KB, 16384 pixels a band (about 40 rows of a dialog). The server
+  // reads a band in microseconds; a larger segment only costs memory for as long as we run.
+  static constexpr size_t kSegmentBytes = 64 * 1024;
 
  private:
   void prepareGc(xcb_window_t window);

@@ -98,12 +98,7 @@ bool Keyboard::start(xcb_connection_t* connection) {
   }
   deviceId_ = xkb_x11_get_core_keyboard_device_id(connection);
   context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  if (deviceId_ < 0 || context_ == nullptr || !loadKeymap()) return false;
-  // Dead keys and Compose as the user's locale has them; none when it has no table.
-  const char* locale = std::setlocale(LC_CTYPE, nullptr);
-  composeTable_ = xkb_compose_table_new_from_locale(context_, locale ? locale : "C",
-                                                    XKB_COMPOSE_COMPILE_NO_FLAGS);
-  if (composeTable_) compose_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
+  if (deviceId_ < 0 || context_ == nullptr) return false;
 
   const uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                           XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
@@ -118,6 +113,17 @@ bool Keyboard::start(xcb_connection_t* connection) {
                            XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
                            XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
   return true;
+}
+
+void Keyboard::loadAtFirstKey() {
+  if (loaded_) return;
+  loaded_ = true;
+  loadKeymap();
+  // Dead keys and Compose as the user's locale has them; none when it has no table.
+  const char* locale = std::setlocale(LC_CTYPE, nullptr);
+  composeTable_ = xkb_compose_table_new_from_locale(context_, locale ? locale : "C",
+                                                    XKB_COMPOSE_COMPILE_NO_FLAGS);
+  if (composeTable_) compose_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
 }
 
 bool Keyboard::loadKeymap() {
@@ -157,6 +163,7 @@ void Keyboard::handleXkbEvent(const xcb_generic_event_t* event) {
 }
 
 std::optional<KeyInput> Keyboard::press(xcb_keycode_t keycode) {
+  loadAtFirstKey();
   if (state_ == nullptr) return std::nullopt;
   xkb_keysym_t keysym = xkb_state_key_get_one_sym(state_, keycode);
   if (compose_ && xkb_compose_state_feed(compose_, keysym) == XKB_COMPOSE_FEED_ACCEPTED) {

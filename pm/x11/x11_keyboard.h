@@ -30,8 +30,9 @@ class Keyboard {
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 
-  // Sets up the XKB extension, reads the keymap and asks for its changes; false when the
-  // server has no usable XKB.
+  // Sets up the XKB extension and asks for the keymap's changes; false when the server has no
+  // usable XKB. The keymap and the compose table are read at the first key: together they
+  // take several milliseconds, which the first window need not wait for.
   bool start(xcb_connection_t* connection);
   uint8_t firstEvent() const { return firstEvent_; }
   // An XKB event (keymap or state change).
@@ -41,6 +42,8 @@ class Keyboard {
 
  private:
   bool loadKeymap();
+  void loadAtFirstKey();
+  bool loaded_ = false;
 
   xcb_connection_t* connection_ = nullptr;
   int32_t deviceId_ = -1;
