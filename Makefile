@@ -8,7 +8,7 @@ SAN_BUILD  ?= build-san
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test test-plain test-san test-arm64 install clean
+.PHONY: all deps configure build run run-window test test-plain test-san test-arm64 install clean
 
 all: build
 
@@ -25,6 +25,11 @@ build: configure
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target nurvo
 	$(BUILD)/nurvo
+
+# The same program in windows of the X display (DISPLAY) it is started on.
+run-window: configure
+	cmake --build $(BUILD) -j $(JOBS) --target xnurvo
+	$(BUILD)/xnurvo
 
 test-plain: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURVO_WERROR=ON
@@ -68,21 +73,23 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target nurvo_fuzzers
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# make bench: the micro-benchmarks (Google Benchmark, on the headless backend) and the pty
+# make bench: the micro-benchmarks (Google Benchmark, on the headless backend), the pty
 # harness that measures $(BUILD)/nurvo against Debian's dialog and whiptail and a plain ncurses
-# floor program, BENCH_RUNS interleaved runs after a warm-up.
+# floor program, and the X harness that measures $(BUILD)/xnurvo against xmessage, gxmessage,
+# yad and zenity under one Xvfb; BENCH_RUNS interleaved runs after a warm-up.
 BENCH_BUILD ?= build-bench
 BENCH_RUNS  ?= 7
 
 .PHONY: bench
 bench: build
-	@NURVO_EXTRA_PACKAGES="libbenchmark-dev python3 dialog whiptail" tools/deps.sh
+	@NURVO_EXTRA_PACKAGES="libbenchmark-dev python3 dialog whiptail gxmessage yad zenity" tools/deps.sh
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DNURVO_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target nurvo_microbench nurvo_floor_box
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target nurvo_microbench nurvo_floor_box x11_probe
 	$(BENCH_BUILD)/bench/nurvo_microbench --benchmark_out=$(BENCH_BUILD)/micro_bench.json \
 	  --benchmark_out_format=json
 	python3 bench/nurvo_bench.py --runs $(BENCH_RUNS) --micro $(BENCH_BUILD)/micro_bench.json \
 	  $(BUILD)/nurvo $(BENCH_BUILD)/bench/nurvo_floor_box
+	python3 bench/x11_bench.py --runs $(BENCH_RUNS) $(BUILD)/xnurvo $(BENCH_BUILD)/tests/x11/x11_probe
 
 # make deb: the Debian package, built by tools/build_deb.sh from a copy of the tree in
 # $(DEB_BUILD) (nurvo_<version>_<arch>.deb there) and checked by lintian. make test-package

@@ -3,7 +3,13 @@
 # missing ones when run as root or with sudo, and otherwise says which apt-get line to run.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libncurses-dev libfreetype-dev libpng-dev fonts-dejavu-core tmux python3 procps ${NURVO_EXTRA_PACKAGES:-})
+# xnurvo (the X11 backend) builds with XCB, xkbcommon and rsvg-convert (its window icon); its
+# tests run it under Xvfb with and without openbox, driven by xdotool and read with xwininfo.
+x11_packages=(pkg-config libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev
+              libxcb-damage0-dev libxcb-xtest0-dev libxkbcommon-dev libxkbcommon-x11-dev
+              librsvg2-bin xvfb xdotool openbox x11-utils)
+packages=(cmake g++ make libgtest-dev libncurses-dev libfreetype-dev libpng-dev fonts-dejavu-core
+          tmux python3 procps "${x11_packages[@]}" ${NURVO_EXTRA_PACKAGES:-})
 
 command -v dpkg-query >/dev/null 2>&1 || exit 0   # not a Debian system: let the build tell
 
