@@ -316,8 +316,8 @@ TEST_F(SaveFallback, DanglingLinkIsFollowedToItsTarget) {
     } else {
       EXPECT_FALSE(std::filesystem::exists(target)) << "expected no target made";
     }
-    EXPECT_EQ(entries(folder_ / "store"), c.created ? std::vector<std::string>{"prof.bin"}
-                                                    : std::vector<std::string>{});
+    EXPECT_EQ(entries(folder_ / "store"),
+              c.created ? std::vector<std::string>{"prof.bin"} : std::vector<std::string>{});
     ASSERT_EQ(chdir(folder_.c_str()), 0);
     std::filesystem::remove(SZ_PROFILEFILE);
   }
@@ -359,8 +359,9 @@ TEST_F(SaveFallback, LoadOpensNoDeviceAndTakesNoTerminal) {
 std::vector<unsigned char> aclOwnerOtherUser() {
   std::vector<unsigned char> ab = {2, 0, 0, 0};  // version 2, little-endian
   auto entry = [&](unsigned tag, unsigned perm, uint32_t id) {
-    const unsigned char e[8] = {(unsigned char)tag, (unsigned char)(tag >> 8), (unsigned char)perm, 0,
-                                (unsigned char)id, (unsigned char)(id >> 8),
+    const unsigned char e[8] = {(unsigned char)tag,        (unsigned char)(tag >> 8),
+                                (unsigned char)perm,       0,
+                                (unsigned char)id,         (unsigned char)(id >> 8),
                                 (unsigned char)(id >> 16), (unsigned char)(id >> 24)};
     ab.insert(ab.end(), e, e + 8);
   };
@@ -385,8 +386,8 @@ TEST_F(SaveFallback, AttributesAndAclSurviveASave) {
   const std::vector<unsigned char> note = {'k', 'e', 'p', 't'}, acl = aclOwnerOtherUser();
   writeFile(SZ_PROFILEFILE, old_);
   if (setxattr(SZ_PROFILEFILE, "user.note", note.data(), note.size(), 0) != 0)
-    GTEST_SKIP() << "the file system of " << folder_ << " takes no extended attributes: "
-                 << std::strerror(errno);
+    GTEST_SKIP() << "the file system of " << folder_
+                 << " takes no extended attributes: " << std::strerror(errno);
   if (setxattr(SZ_PROFILEFILE, "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
     GTEST_SKIP() << "the file system of " << folder_ << " takes no ACLs: " << std::strerror(errno);
   const struct stat before = statOf(SZ_PROFILEFILE);
@@ -427,8 +428,8 @@ TEST_F(SaveFallback, AttributeThatCannotBeCarriedIsKeptByWritingInPlace) {
   ASSERT_EQ(chmod(SZ_PROFILEFILE, 0644), 0);
   const std::vector<unsigned char> label = {'n', 'u', 'r', 'v', 'o'};
   if (setxattr(SZ_PROFILEFILE, "security.nurvo", label.data(), label.size(), 0) != 0)
-    GTEST_SKIP() << "the file system of " << folder_ << " takes no security.nurvo attribute: "
-                 << std::strerror(errno);
+    GTEST_SKIP() << "the file system of " << folder_
+                 << " takes no security.nurvo attribute: " << std::strerror(errno);
   const struct stat before = statOf(SZ_PROFILEFILE);
   const int status = saveAs(uidNobody, gidNobody);
   if (status == cannotDrop) GTEST_SKIP() << "cannot become uid " << uidNobody;
