@@ -252,8 +252,8 @@ def link_race_case(nurvo, folder):
         raise Skip(f"cannot turn {PROTECTED_SYMLINKS} off: {error}")
     try:
         os.chmod(folder, 0o755)
-        for who, argv_of in (("root", lambda: [nurvo]), ("nobody", lambda: as_nobody(nurvo, folder))):
-            race_runs(who, argv_of(), folder, 0 if who == "root" else NOBODY)
+        race_runs("root", [nurvo], folder, 0)
+        race_runs("nobody", as_nobody(nurvo, folder), folder, NOBODY)
     finally:
         with open(PROTECTED_SYMLINKS, "w") as f:
             f.write(old + "\n")
