@@ -1,8 +1,9 @@
 // profile_file.cpp: LoadProfile and SaveProfile. The record is encoded field by field, so the
 // file layout (52 bytes, little-endian, dStateTax at offset 36) does not depend on how the
-// compiler lays out PAYPROFILE. A save replaces the file whole through a new file and a rename,
-// writes in place only where a rename cannot keep the file what it was, and clears away the new
-// files of saves that were killed.
+// compiler lays out PAYPROFILE. The file is found and judged on descriptors (links one by one,
+// every open checked against what was judged), never by a name looked up again. A save
+// replaces the file whole through a new file and a rename, writes in place only where a rename
+// cannot keep the file what it was, and clears away the new files of this user's killed saves.
 #include "profile/profile_file.h"
 
 #include <dirent.h>
