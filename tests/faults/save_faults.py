@@ -24,8 +24,9 @@ import ctypes
 import mmap
 import os
 import random
-import struct
 import shutil
+import signal
+import struct
 import subprocess
 import sys
 import time
@@ -250,6 +251,8 @@ def link_race_case(nurvo, folder):
             f.write("0\n")
     except OSError as error:
         raise Skip(f"cannot turn {PROTECTED_SYMLINKS} off: {error}")
+    # A timeout's SIGTERM ends the case through the finally below, which puts the value back.
+    previous = signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     try:
         os.chmod(folder, 0o755)
         race_runs("root", [nurvo], folder, 0)
@@ -257,6 +260,7 @@ def link_race_case(nurvo, folder):
     finally:
         with open(PROTECTED_SYMLINKS, "w") as f:
             f.write(old + "\n")
+        signal.signal(signal.SIGTERM, previous)
 
 
 def race_runs(who, argv, folder, victim_owner):

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -29,31 +30,33 @@ const gid_t gidNobody = 65534;
 const uid_t uidAttacker = 47021;  // an id that names nobody on the system
 const gid_t gidAttacker = 47021;
 
-// fs.protected_symlinks set to 0 while it lives, and put back as it was when it goes (every
-// way out of the test passes through the destructor; the children leave by _exit).
+// fs.protected_symlinks set to 0 while it lives, and put back as it was when it goes: every
+// way out of the test passes through the destructor (the children leave by _exit), and a
+// termination signal (a timeout, Ctrl+C) puts it back before it ends the process.
 class ProtectedSymlinksOff {
  public:
   ProtectedSymlinksOff() {
     FILE* file = std::fopen(szProtectedSymlinks, "r");
-    if (!file) {
+    int old = 0;
+    if (!file || std::fscanf(file, "%d", &old) != 1) {
       why_ = std::string("cannot read ") + szProtectedSymlinks + ": " + std::strerror(errno);
+      if (file) std::fclose(file);
       return;
     }
-    fOld_ = std::fscanf(file, "%d", &old_) == 1;
     std::fclose(file);
-    if (!fOld_) {
-      why_ = std::string("cannot parse ") + szProtectedSymlinks;
-      return;
-    }
-    if (!write(0)) {
+    cchOld_ = std::snprintf(achOld_, sizeof achOld_, "%d\n", old);
+    for (int iSignal : aiSignals) std::signal(iSignal, PutBackAndEnd);
+    if (!write("0\n", 2)) {
       why_ = std::string("cannot write ") + szProtectedSymlinks + ": " + std::strerror(errno);
-      fOld_ = false;
+      cchOld_ = 0;
     }
   }
   ~ProtectedSymlinksOff() {
-    if (fOld_) {
-      EXPECT_TRUE(write(old_)) << "could not put " << szProtectedSymlinks << " back to " << old_;
+    if (cchOld_ > 0) {
+      EXPECT_TRUE(write(achOld_, cchOld_)) << "could not put " << szProtectedSymlinks
+                                           << " back to " << achOld_;
     }
+    for (int iSignal : aiSignals) std::signal(iSignal, SIG_DFL);
   }
   ProtectedSymlinksOff(const ProtectedSymlinksOff&) = delete;
   ProtectedSymlinksOff& operator=(const ProtectedSymlinksOff&) = delete;
@@ -62,17 +65,21 @@ class ProtectedSymlinksOff {
   const std::string& why() const { return why_; }
 
  private:
-  static bool write(int value) {
+  static bool write(const char* pch, int cch) {  // async-signal-safe
     int fd = open(szProtectedSymlinks, O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char text[16];
-    int cch = std::snprintf(text, sizeof text, "%d\n", value);
-    bool fWritten = ::write(fd, text, (size_t)cch) == cch;
+    bool fWritten = ::write(fd, pch, (size_t)cch) == cch;
     return close(fd) == 0 && fWritten;
   }
+  static void PutBackAndEnd(int iSignal) {
+    if (cchOld_ > 0) write(achOld_, cchOld_);
+    std::signal(iSignal, SIG_DFL);
+    raise(iSignal);
+  }
 
-  int old_ = 1;
-  bool fOld_ = false;
+  static constexpr int aiSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+  static inline char achOld_[16];
+  static inline volatile sig_atomic_t cchOld_ = 0;
   std::string why_;
 };
 
