@@ -359,8 +359,9 @@ enum { REPLACED, REPLACE_FAILED, REPLACE_IMPOSSIBLE };
 
 // Replaces the found file whole: the record goes to a new file, reaches the disk and is renamed
 // over the old file (fdOld, pstOld; -1 and null when there is none), whose identity it takes
-// just before the rename. Until then the new file is the saver's own and nobody else's to
-// read, so that a save killed before the rename leaves what the next save's clean-up removes.
+// just before the rename. Until then the new file is the saver's own (and, where it replaces a
+// file, nobody else's to read), so that a save killed before that leaves what the next save's
+// clean-up removes.
 // REPLACE_IMPOSSIBLE when no new file can be made there or the old file's owner, group,
 // attributes or permission bits cannot be kept; REPLACE_FAILED when the new file could not be
 // written (the old one stays).
