@@ -157,7 +157,9 @@ void paintEntryField(HWND hwnd, controls::EntryField& field, PixelPainter& paint
   const int line = painter.metrics().height;
   const int top = (h - line) / 2;
   const PixelColour text = enabled ? PixelColour::EntryText : PixelColour::DisabledText;
-  painter.setClip(layout.left, 0, layout.right - layout.left, h);
+  // Text and selection stay inside the edge.
+  const int edge = (windowStyle(hwnd) & ES_MARGIN) ? controls::EntryPixelLayout::kEdge : 0;
+  painter.setClip(layout.left, edge, layout.right - layout.left, h - 2 * edge);
   int x = layout.origin;
   for (size_t i = 0; i < layout.shown; ++i) {
     const size_t index = field.first + i;
