@@ -39,6 +39,10 @@ bool isSpaceKey(MPARAM mp1, MPARAM mp2);
 // cell, row 0 at the top, as the painter counts them; false when it lies outside the window.
 bool mouseCell(HWND hwnd, MPARAM mp1, int* column, int* row);
 
+// Whether a mouse message's point lies in the window: its pixels on a pixel surface, its
+// cells on the terminal.
+bool mouseInside(HWND hwnd, MPARAM mp1);
+
 // The window's size in cells, as its painter has it.
 inline int columnsOf(HWND hwnd) { return core::windowCells(hwnd).width; }
 

@@ -54,7 +54,8 @@ std::string_view labelOf(const MenuItem& item);
 std::string_view keyNameOf(const MenuItem& item);
 bool isTitleButton(HWND menu);
 
-// A terminal cell (row 0 at the top), where menus do their hit tests.
+// A terminal cell (row 0 at the top), where menus do their hit tests; on a pixel surface a
+// desktop pixel (top-left origin) in its place, which the hit tests below take the same way.
 struct CellPoint {
   int column = 0;
   int row = 0;

@@ -353,12 +353,39 @@ void verticalSize(HWND menu, int& columns, int& rows) {
   rows = data ? static_cast<int>(data->items.size()) + 3 : 0;
 }
 
+// A menu window's rect on the desktop, top-left origin, in pixels.
+core::CellRect desktopPixelsOf(HWND menu) {
+  RECTL rect{};
+  WinQueryWindowRect(menu, &rect);
+  POINTL corner{0, rect.yTop};
+  WinMapWindowPoints(menu, HWND_DESKTOP, &corner, 1);
+  RECTL desk{};
+  WinQueryWindowRect(HWND_DESKTOP, &desk);
+  return {static_cast<int>(corner.x), static_cast<int>(desk.yTop - corner.y),
+          static_cast<int>(rect.xRight), static_cast<int>(rect.yTop)};
+}
+
 bool containsCell(HWND menu, int column, int row) {
-  return WinIsWindowVisible(menu) && core::windowCells(menu).contains(column, row);
+  if (!WinIsWindowVisible(menu)) return false;
+  if (core::textMeasure()) return desktopPixelsOf(menu).contains(column, row);
+  return core::windowCells(menu).contains(column, row);
 }
 
 int itemAtCell(HWND menu, int column, int row) {
   if (!containsCell(menu, column, row)) return -1;
+  if (const TextMeasure* measure = core::textMeasure()) {
+    const core::CellRect window = desktopPixelsOf(menu);
+    const int x = column - window.column, y = row - window.row;
+    const std::vector<PixelItemRect> rects = itemRectsPixels(menu, *measure);
+    const MenuData* data = menuData(menu);
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const PixelItemRect& r = rects[i];
+      if (!isSelectable(data->items[i]) || r.width == 0) continue;
+      if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+        return static_cast<int>(i);
+    }
+    return -1;
+  }
   const core::CellRect cells = core::windowCells(menu);
   column -= cells.column;
   row -= cells.row;
@@ -374,6 +401,13 @@ int itemAtCell(HWND menu, int column, int row) {
 }
 
 CellPoint terminalCellOfMouse(HWND menu, MPARAM mp1) {
+  if (core::textMeasure()) {
+    const core::CellRect window = desktopPixelsOf(menu);
+    RECTL rect{};
+    WinQueryWindowRect(menu, &rect);
+    const int x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    return CellPoint{window.column + x, window.row + static_cast<int>(rect.yTop) - 1 - y};
+  }
   const core::CellRect cells = core::windowCells(menu);
   const core::CellOffset at = core::cellOfMouse(menu, mp1);
   return CellPoint{cells.column + at.column, cells.row + at.row};
