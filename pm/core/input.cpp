@@ -5,6 +5,7 @@
 
 #include "pm/core/core_state.h"
 #include "pm/core/painter.h"
+#include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 
 using namespace pm::core;
@@ -97,6 +98,52 @@ void handleKey(const pm::KeyInput& key) {
   if (!target) return;
   const ULONG mp1 = flags | (1u << 16) | (static_cast<ULONG>(scanCodeOf(vk, ch)) << 24);
   post(target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(hasChar ? ch : 0, vk));
+}
+
+// A pixel backend's click: the point in the top-level window that received it, on the desktop
+// (PM's lower-left origin), and the window there; a double click is a second press within a
+// few pixels of the first.
+constexpr int kDoubleClickPixels = 4;
+
+void handleMousePixels(const pm::MouseInput& m, uint32_t window, uint64_t timeMs) {
+  Core& c = state();
+  Window* top = lookup(static_cast<HWND>(window));
+  if (!top || top->parent != &c.desktop) return;
+  POINTL point{top->x + m.x, top->y + top->cy - 1 - m.y};
+  HWND target = WinQueryCapture(HWND_DESKTOP);
+  const bool captured = target != 0;
+  if (!target) target = windowAtPixel(point.x, point.y);
+  if (!target) return;
+  if (!captured && !isEffectivelyEnabled(target)) {
+    if (m.action == pm::MouseAction::Down) c.beepPending = true;
+    return;
+  }
+  if (m.action != pm::MouseAction::Move && m.button != 1 && m.button != 2) return;
+  ULONG msg = WM_MOUSEMOVE;
+  if (m.action == pm::MouseAction::Down) {
+    const bool dbl = m.button == c.lastDownButton &&
+                     std::abs(point.x - c.lastDownColumn) <= kDoubleClickPixels &&
+                     std::abs(point.y - c.lastDownRow) <= kDoubleClickPixels &&
+                     timeMs - c.lastDownTime <= kDoubleClickMs;
+    if (dbl) {
+      msg = m.button == 1 ? WM_BUTTON1DBLCLK : WM_BUTTON2DBLCLK;
+      c.lastDownButton = 0;
+    } else {
+      msg = m.button == 1 ? WM_BUTTON1DOWN : WM_BUTTON2DOWN;
+      c.lastDownButton = m.button;
+      c.lastDownColumn = static_cast<int>(point.x);
+      c.lastDownRow = static_cast<int>(point.y);
+      c.lastDownTime = timeMs;
+    }
+    const HWND targetTop = topLevelOf(target);
+    if (!captured && targetTop && targetTop != WinQueryActiveWindow(HWND_DESKTOP))
+      WinSetActiveWindow(HWND_DESKTOP, targetTop);
+  } else if (m.action == pm::MouseAction::Up) {
+    msg = m.button == 1 ? WM_BUTTON1UP : WM_BUTTON2UP;
+  }
+  if (!lookup(target)) return;
+  WinMapWindowPoints(HWND_DESKTOP, target, &point, 1);
+  post(target, msg, MPFROM2SHORT(point.x, point.y), MPFROM2SHORT(0, KC_NONE));
 }
 
 void handleMouse(const pm::MouseInput& m, uint64_t timeMs) {
@@ -241,7 +288,9 @@ void handleInput(const InputEvent& event) {
       handleKey(event.key);
       break;
     case InputKind::Mouse:
-      handleMouse(event.mouse, event.timeMs);
+      if (event.window && pixelSurface())
+        handleMousePixels(event.mouse, event.window, event.timeMs);
+      else handleMouse(event.mouse, event.timeMs);
       break;
     case InputKind::Resize:
       handleResize();

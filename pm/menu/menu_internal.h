@@ -6,7 +6,7 @@
 
 #include "pm/core/text_measure.h"
 #include "pm/menu/menu.h"
-#include "pm/pm.h"
+#include "pm/menu/pm_menu.h"
 
 namespace pm::menu {
 
