@@ -1,6 +1,7 @@
 // pixel_look_test.cpp: the pixel look's measured behaviour on a pixel desktop, with the real
 // font: entry fields scroll by whole characters and mark a cut, message boxes wrap in the
-// font, pull-downs fit their labels and open under their item, the icons are what they say.
+// font, pull-downs fit their labels and open under their item, the icons are what they say,
+// and the mouse chooses menu items and presses buttons by pixels.
 #include <gtest/gtest.h>
 
 #include "calc/summary_dialog.h"
@@ -209,6 +210,42 @@ TEST_F(PixelShellTest, PullDownsFitTheirLabelsAndOpenUnderTheirItem) {
   }
   driver.then([] { WinPostMsg(hwndClient, WM_QUIT, 0, 0); });
   runUntilQuit();
+}
+
+TEST_F(PixelShellTest, TheMouseChoosesAMenuItemAndPressesAButtonByPixels) {
+  const HWND bar = WinWindowFromID(hwndFrame, FID_MENU);
+  bool summaryOpened = false, pullDownOpened = false;
+  // Display opens by a click; a click on its one item opens the Earnings Summary, whose Ok a
+  // click presses. Each step queues the click that follows from what it sees.
+  const auto pressOk = [&] {
+    const HWND summary = ActiveWindow();
+    char title[64] = "";
+    WinQueryWindowText(summary, sizeof title, title);
+    summaryOpened = std::string(title) == "Earnings Summary";
+    int x = 0, y = 0;
+    middleOf(WinWindowFromID(summary, DID_OK), &x, &y);
+    driver.clickAt(x, y).then([] { WinPostMsg(hwndClient, WM_QUIT, 0, 0); });
+  };
+  const auto chooseSummary = [&] {
+    const HWND pullDown = pm::menu::menuData(bar)->items[1].submenu;
+    pullDownOpened = WinIsWindowVisible(pullDown);
+    int x = 0, y = 0;
+    middleOf(pullDown, &x, &y);
+    driver.clickAt(x, y).then(pressOk);
+  };
+  driver.then([&] {
+    const auto rect = pm::menu::itemRectsPixels(bar, *measure)[1];
+    POINTL at{rect.x + rect.width / 2, rect.height / 2};
+    WinMapWindowPoints(bar, HWND_DESKTOP, &at, 1);
+    RECTL desk{};
+    WinQueryWindowRect(HWND_DESKTOP, &desk);
+    driver.clickAt(static_cast<int>(at.x), static_cast<int>(desk.yTop - 1 - at.y))
+        .then(chooseSummary);
+  });
+  runUntilQuit();
+  EXPECT_TRUE(pullDownOpened) << "Display's pull-down opened by the click";
+  EXPECT_TRUE(summaryOpened) << "the click on Earnings Summary opened it";
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndFrame) << "the click on Ok closed it";
 }
 
 }  // namespace
