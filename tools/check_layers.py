@@ -28,6 +28,9 @@ BACKENDS = {"terminal", "headless"}    # beside the core
 # The pixel path, beside the layers: only pixel executables and the tests link it. Each part may
 # include the core and the parts before it; a backend may include it, no layer may.
 PIXEL_PARTS = ["font", "pixel"]
+# The pixel look sits on the whole window system and the pixel path and registers its paints
+# with the core; nothing in pm/ includes it.
+LOOKS = {"pixel_look"}
 
 
 def read_layers(root):
@@ -101,6 +104,11 @@ def check(root):
                                   f"includes only the layers' interface headers")
             elif target in BACKENDS:
                 faults.append(f"{where} includes pm/{target}/: only the executable chooses a backend")
+            elif target in LOOKS:
+                faults.append(f"{where} includes pm/{target}/: nothing in pm/ sees the pixel look, "
+                              "which registers its paints with the core")
+            elif folder in LOOKS:
+                continue
             elif target in PIXEL_PARTS:
                 below = folder in PIXEL_PARTS and PIXEL_PARTS.index(folder) > PIXEL_PARTS.index(target)
                 if not below and folder not in BACKENDS:

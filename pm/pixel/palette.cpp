@@ -1,5 +1,5 @@
-// palette.cpp: the pixel look's colours, one row a name. A look of our own: greys for faces
-// and edges, a blue for what is active or selected.
+// palette.cpp: the pixel look's colours, one row a name. A look of our own, calm: warm stone
+// greys for faces and edges, a deep slate teal for what is active or selected, white fields.
 #include "pm/pixel/palette.h"
 
 #include <iterator>
@@ -9,49 +9,52 @@ namespace pm {
 namespace {
 
 constexpr uint32_t kPalette[] = {
-    0x3A6EA5,  // Desktop
-    0xFFFFFF,  // WindowBackground
-    0x000000,  // WindowText
-    0xD4D0C8,  // DialogBackground
-    0xD4D0C8,  // FrameActive
-    0xD4D0C8,  // FrameInactive
-    0x1F4E8C,  // TitleActive
+    0x56707A,  // Desktop
+    0xFBFAF7,  // WindowBackground
+    0x1F2326,  // WindowText
+    0xE6E4DE,  // DialogBackground
+    0x9DB4BA,  // FrameActive
+    0xD3D1CB,  // FrameInactive
+    0x35606B,  // TitleActive
     0xFFFFFF,  // TitleActiveText
-    0x8A8A8A,  // TitleInactive
-    0xE0E0E0,  // TitleInactiveText
-    0xD4D0C8,  // ButtonFace
-    0x000000,  // ButtonText
+    0xB3B8B9,  // TitleInactive
+    0xF4F4F2,  // TitleInactiveText
+    0xE6E4DE,  // ButtonFace
+    0x1F2326,  // ButtonText
     0xFFFFFF,  // EdgeLight
-    0x808080,  // EdgeDark
-    0x404040,  // EdgeDarker
-    0x000000,  // DefaultButtonBorder
-    0x000000,  // FocusIndicator
-    0x000000,  // StaticText
-    0x808080,  // GroupLine
+    0xA09C93,  // EdgeDark
+    0x5E5B55,  // EdgeDarker
+    0x2A3B40,  // DefaultButtonBorder
+    0x1F2326,  // FocusIndicator
+    0x1F2326,  // StaticText
+    0xA09C93,  // GroupLine
     0xFFFFFF,  // EntryBackground
-    0x000000,  // EntryText
-    0xD4D0C8,  // EntryReadOnlyBackground
-    0x1F4E8C,  // SelectionBackground
+    0x1F2326,  // EntryText
+    0xF3F2EE,  // EntryReadOnlyBackground
+    0x35606B,  // SelectionBackground
     0xFFFFFF,  // SelectionText
-    0x000000,  // Caret
+    0x1F2326,  // Caret
     0xFFFFFF,  // RadioBackground
-    0x000000,  // RadioDot
-    0x808080,  // DisabledText
-    0xD4D0C8,  // MenuBackground
-    0x000000,  // MenuText
-    0x1F4E8C,  // MenuHighlight
+    0x1F2326,  // RadioDot
+    0x8F8B83,  // DisabledText
+    0xEFEDE8,  // MenuBackground
+    0x1F2326,  // MenuText
+    0x35606B,  // MenuHighlight
     0xFFFFFF,  // MenuHighlightText
-    0x808080,  // MenuDisabledText
-    0x808080,  // MenuSeparator
-    0xFFFFFF,  // HelpBackground
-    0x000000,  // HelpText
-    0x0000C0,  // HelpLink
-    0x1F4E8C,  // HelpLinkFocus
+    0x9A968E,  // MenuDisabledText
+    0xA09C93,  // MenuSeparator
+    0xFBFAF7,  // HelpBackground
+    0x1F2326,  // HelpText
+    0x2B6A80,  // HelpLink
+    0x35606B,  // HelpLinkFocus
     0xFFFFFF,  // HelpLinkFocusText
-    0xC00000,  // IconError
+    0xB83A2E,  // IconError
     0xFFFFFF,  // IconErrorMark
-    0xD4D0C8,  // MinimizedBackground
-    0x000000,  // MinimizedText
+    0xE0A526,  // IconWarning
+    0x2A2418,  // IconWarningMark
+    0x3C7A94,  // IconInformation
+    0xE6E4DE,  // MinimizedBackground
+    0x1F2326,  // MinimizedText
 };
 static_assert(std::size(kPalette) == static_cast<size_t>(PixelColour::Count),
               "one colour for every name of PixelColour");

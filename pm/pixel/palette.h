@@ -47,8 +47,11 @@ enum class PixelColour : uint8_t {
   HelpLink,
   HelpLinkFocus,  // the selected link's background
   HelpLinkFocusText,
-  IconError,            // the MB_ERROR icon's disc
-  IconErrorMark,        // its mark
+  IconError,      // the MB_ERROR icon's disc
+  IconErrorMark,  // its mark
+  IconWarning,    // the warning icon's disc
+  IconWarningMark,
+  IconInformation,      // the information and question icons' disc (their mark: IconErrorMark)
   MinimizedBackground,  // the minimized window
   MinimizedText,
   Count
