@@ -145,3 +145,52 @@ TEST_F(PixelInputTest, ClicksAtDesktopPointsAndTheWindowManagersCloseReachTheDia
 }
 
 }  // namespace
+
+namespace {
+
+// A burst of input (a paste) is one frame on a pixel desktop too.
+TEST_F(PixelInputTest, APasteEndsInOneFrame) {
+  HWND dlg = NULLHANDLE;
+  int frames = 0;
+  driver.then([&] {
+    dlg = ActiveWindow();
+    frames = driver.frames();
+  });
+  driver.paste("12.5").then([&] {
+    EXPECT_EQ(FieldText(dlg, IDE_RATE), "12.5");
+    EXPECT_EQ(driver.frames(), frames + 1);
+  });
+  driver.key(VK_ESC);
+  RunDialog(WAGEENTRYDLGPROC, IDD_WAGEENTRY);
+}
+
+// While a modal dialog is up, its owner's window coming forward (the window manager's focus,
+// or a click on it) brings the dialog forward instead, and the click beeps.
+TEST_F(PixelInputTest, TheOwnerOfAModalDialogHandsTheActivationToIt) {
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+  HWND client = NULLHANDLE;
+  const HWND owner = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, nullptr, "Owner", 0,
+                                        NULLHANDLE, 0, &client);
+  ASSERT_NE(owner, NULLHANDLE);
+  WinSetWindowPos(owner, HWND_TOP, 20, 20, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+  HWND dlg = NULLHANDLE;
+  driver.then([&] {
+    dlg = ActiveWindow();
+    ASSERT_NE(dlg, owner);
+    EXPECT_EQ(driver.topLevel(dlg)->owner, static_cast<uint32_t>(owner));
+    WinSetActiveWindow(HWND_DESKTOP, owner);
+  });
+  driver.windowActivated(owner).then([&] {
+    EXPECT_EQ(ActiveWindow(), dlg) << "the focus on the owner did not reach the dialog";
+    WinSetActiveWindow(HWND_DESKTOP, owner);
+  });
+  driver.clickAt(30, 1024 - 30).then([&] {  // the owner's lower left, clear of the centred dialog
+    EXPECT_EQ(ActiveWindow(), dlg) << "the click on the owner did not reach the dialog";
+    EXPECT_EQ(driver.beeps(), 1);
+  });
+  driver.key(VK_ESC);
+  WinDlgBox(HWND_DESKTOP, owner, WAGEENTRYDLGPROC, NULLHANDLE, IDD_WAGEENTRY, nullptr);
+  WinDestroyWindow(owner);
+}
+
+}  // namespace
