@@ -194,3 +194,31 @@ TEST_F(PixelInputTest, TheOwnerOfAModalDialogHandsTheActivationToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A message box over a dialog: the backend is told it is a message box, modal, owned by the
+// dialog, not movable (no MB_MOVEABLE), and on top; once it is gone it is destroyed there.
+TEST_F(PixelInputTest, TheBackendKnowsAMessageBoxForWhatItIs) {
+  HWND dlg = NULLHANDLE, box = NULLHANDLE;
+  driver.then([&] { dlg = ActiveWindow(); }).key(VK_DELETE).key(VK_NEWLINE).then([&] {
+    box = ActiveWindow();
+    ASSERT_NE(box, dlg);
+    const pm::TopLevelInfo* info = driver.topLevel(box);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->kind, pm::TopLevelKind::MessageBox);
+    EXPECT_TRUE(info->modal);
+    EXPECT_FALSE(info->movable);
+    EXPECT_EQ(info->owner, static_cast<uint32_t>(dlg));
+    EXPECT_EQ(info->title, "Rate Entry");
+    EXPECT_EQ(driver.topLevels().back().id, static_cast<uint32_t>(box)) << "not on top";
+    EXPECT_TRUE(driver.topLevel(dlg)->movable);
+  });
+  driver.key(VK_NEWLINE).then([&] {
+    EXPECT_EQ(driver.topLevel(box), nullptr) << "the closed box was not destroyed in the backend";
+  });
+  driver.key(VK_ESC);
+  RunDialog(WAGEENTRYDLGPROC, IDD_WAGEENTRY);
+}
+
+}  // namespace
