@@ -222,3 +222,33 @@ TEST_F(PixelInputTest, TheBackendKnowsAMessageBoxForWhatItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// At a HiDPI scale of 2 a dialog has the same logical geometry (the golden of scale 1) and a
+// surface of twice its size in each direction.
+class HiDpiTest : public PixelProgramTest {
+ protected:
+  HiDpiTest() : PixelProgramTest(pm::headless::PixelDesktop{1280, 1024, 2}) {}
+};
+
+TEST_F(HiDpiTest, ADialogKeepsItsLogicalGeometryOnTwiceTheDevicePixels) {
+  driver.then([&] {
+    const HWND dlg = ActiveWindow();
+    SWP swp;
+    WinQueryWindowPos(dlg, &swp);
+    const pm::PixelSurface* surface = driver.surface(dlg);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->width, 2 * swp.cx);
+    EXPECT_EQ(surface->height, 2 * swp.cy);
+    EXPECT_EQ(surface->scale, 2);
+    if (!pm::testing::updatingGoldens()) {
+      EXPECT_EQ(Geometry(dlg),
+                nurvo_testing::fileText(PixelGoldenDir() / "wage_entry.geometry.txt"));
+    }
+  });
+  driver.key(VK_ESC);
+  RunDialog(WAGEENTRYDLGPROC, IDD_WAGEENTRY);
+}
+
+}  // namespace
