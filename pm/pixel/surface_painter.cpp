@@ -154,35 +154,14 @@ int SurfacePainter::text(int x, int y, std::string_view cp437, PixelColour colou
   return drawGlyphs(x, y, cp437, pixelColour(colour), -1);
 }
 
-namespace {
-// The text shown for a mnemonic text ("~" marks dropped, "~~" as one "~") and the index of the
-// marked letter in it, or -1.
-std::string shownText(std::string_view text, int* marked) {
-  std::string shown;
-  *marked = -1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '~') {
-      shown += text[i];
-    } else if (i + 1 < text.size() && text[i + 1] == '~') {
-      shown += '~';
-      ++i;
-    } else if (*marked < 0 && i + 1 < text.size()) {
-      *marked = static_cast<int>(shown.size());
-    }
-  }
-  return shown;
-}
-}  // namespace
-
 int SurfacePainter::mnemonicText(int x, int y, std::string_view cp437, PixelColour colour) {
   int marked = -1;
-  const std::string shown = shownText(cp437, &marked);
+  const std::string shown = core::mnemonicShownText(cp437, &marked);
   return drawGlyphs(x, y, shown, pixelColour(colour), marked);
 }
 
 int SurfacePainter::mnemonicTextWidth(std::string_view cp437) const {
-  int marked = -1;
-  return font_->textWidth(shownText(cp437, &marked));
+  return core::mnemonicTextWidthPixels(*font_, cp437);
 }
 
 void SurfacePainter::icon(int x, int y, const PixelIcon& icon) {
