@@ -152,11 +152,17 @@ void layoutPixels(BoxLayout& box, const TextMeasure& measure, const std::string&
   const int buttonWidth = static_cast<int>(units.x(40)),
             buttonHeight = static_cast<int>(units.y(14));
   const int buttonsWidth = hasCancel ? 2 * buttonWidth + kButtonGap : buttonWidth;
-  const int textLeft = kMargin + (icon ? kIcon + kGap : 0);
+  int textLeft = kMargin + (icon ? kIcon + kGap : 0);
   const int textHeight = static_cast<int>(box.lines.size()) * line;
   const int bodyHeight = std::max(textHeight, icon ? kIcon : 0);
-  const int inside = std::max({textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin,
-                               measure.textWidth(caption) + 4 * kMargin});
+  // The caption needs its title bar: room each side, and the system menu's button.
+  const int captionRoom =
+      measure.textWidth(caption) + 4 * kMargin +
+      ((flStyle & MB_MOVEABLE) ? core::pixelFrameMetrics(measure).titleBarHeight : 0);
+  const int inside =
+      std::max({textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin, captionRoom});
+  // Without an icon the text stands in the middle, as the buttons do.
+  if (!icon) textLeft = (inside - textWidth) / 2;
   const int height = kMargin + bodyHeight + kGap + buttonHeight + kButtonGap;
   // The template counts from the bottom: a top edge at t pixels from the top is at
   // height - t from the bottom.
