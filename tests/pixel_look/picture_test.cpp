@@ -87,6 +87,22 @@ TEST_F(DialogPictureTest, WageEntry) {
   RunDialog(WAGEENTRYDLGPROC, IDD_WAGEENTRY);
 }
 
+// Button 1 held down on Cancel: pressed in; let go outside it, nothing is pressed.
+TEST_F(DialogPictureTest, PushButtonHeldDown) {
+  driver.then([this] {
+    const HWND cancel = WinWindowFromID(ActiveWindow(), DID_CANCEL);
+    RECTL rect{};
+    WinQueryWindowRect(cancel, &rect);
+    POINTL middle{rect.xRight / 2, rect.yTop / 2};
+    WinMapWindowPoints(cancel, HWND_DESKTOP, &middle, 1);
+    const int x = static_cast<int>(middle.x), y = static_cast<int>(1024 - 1 - middle.y);
+    driver.mouseAt(pm::MouseAction::Down, x, y);
+    ShotOfActive("wage_entry_cancel_held");
+    driver.mouseAt(pm::MouseAction::Up, x, y - 200).key(VK_ESC);
+  });
+  EXPECT_EQ(RunDialog(WAGEENTRYDLGPROC, IDD_WAGEENTRY), (ULONG)DID_CANCEL);
+}
+
 // First state (the first start's Married/Joint and Bi-Weekly); Tab to the status group and
 // Down, which selects Married/Separate and shows the focus on it; a weeks entry scrolled.
 TEST_F(DialogPictureTest, PersonalEntry) {
