@@ -1,8 +1,9 @@
 // pixel_dialog_test.cpp: the program's dialogs on a pixel desktop: each dialog's windows where
-// the font's dialog units put them (a geometry golden per dialog) and centred by CenterDialog's
-// arithmetic; what the backend is told about the top-level windows; a typed key composing only
-// its field; a move that keeps the picture; clicks at desktop points; a close from the window
-// manager. The fixture's paint check compares every surface with the same composed afresh.
+// the font's dialog units put them (a geometry golden and a golden picture per dialog, as it
+// opens) and centred by CenterDialog's arithmetic; what the backend is told about the top-level
+// windows; a typed key composing only its field; a move that keeps the picture; clicks at desktop
+// points; a close from the window manager. The fixture's paint check compares every surface with
+// the same composed afresh.
 #include "calc/summary_dialog.h"
 #include "dialogs/entry_dialogs.h"
 #include "pixel_support.h"
@@ -46,6 +47,7 @@ TEST_P(PixelDialogTest, OpensCentredWithEveryWindowWhereItsUnitsPutIt) {
     EXPECT_EQ(surface->width, swp.cx);
     EXPECT_EQ(surface->height, swp.cy);
     ExpectGoldenGeometry(c.name, Geometry(dlg));
+    pm::testing::expectGoldenPicture(PixelGoldenDir(), c.name, *surface);
   });
   driver.key(VK_ESC);
   RunDialog(c.procedure, c.id);
