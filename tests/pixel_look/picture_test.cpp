@@ -207,6 +207,14 @@ TEST_F(ShellPictureTest, MoveAndMinimize) {
   RunUntilQuit();
 }
 
+// Maximized: the frame fills the desktop, and the maximize button has become the restore one.
+TEST_F(ShellPictureTest, Maximized) {
+  CreateMainWindow();
+  driver.key(VK_SPACE, false, false, true).type("x");
+  ShotOfActive("maximized");
+  RunUntilQuit();
+}
+
 // The help window for a dialog (F1 in Wage Entry), a link selected, and help for help.
 TEST_F(ShellPictureTest, HelpWindow) {
   std::filesystem::copy_file(NURVO_HELP_LIBRARY, TempPath("NURVO.HLP"));
