@@ -49,6 +49,7 @@ struct Window {
   std::vector<PixelRect> pixelDamage;
   TopLevelKind topLevelKind = TopLevelKind::Other;
   bool modal = false;
+  bool fixedPlace = false;  // a frame the user may not move
 };
 
 struct Core {

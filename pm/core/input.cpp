@@ -100,6 +100,24 @@ void handleKey(const pm::KeyInput& key) {
   post(target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(hasChar ? ch : 0, vk));
 }
 
+// Activates a top-level window, or when it is disabled (the owner of a modal dialog) the
+// topmost enabled window it owns.
+void activateOrItsModal(HWND top) {
+  if (!top) return;
+  HWND target = top;
+  if (!isEffectivelyEnabled(target)) {
+    const auto& tops = state().desktop.children;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+      if ((*it)->owner && topLevelOf((*it)->owner) == top && ((*it)->style & WS_VISIBLE) &&
+          isEffectivelyEnabled((*it)->handle)) {
+        target = (*it)->handle;
+        break;
+      }
+    if (target == top) return;
+  }
+  if (target != WinQueryActiveWindow(HWND_DESKTOP)) WinSetActiveWindow(HWND_DESKTOP, target);
+}
+
 // A pixel backend's click: the point in the top-level window that received it, on the desktop
 // (PM's lower-left origin), and the window there; a double click is a second press within a
 // few pixels of the first.
@@ -115,7 +133,12 @@ void handleMousePixels(const pm::MouseInput& m, uint32_t window, uint64_t timeMs
   if (!target) target = windowAtPixel(point.x, point.y);
   if (!target) return;
   if (!captured && !isEffectivelyEnabled(target)) {
-    if (m.action == pm::MouseAction::Down) c.beepPending = true;
+    // A click on a disabled window beeps; on the owner of a modal dialog it also brings the
+    // dialog forward, as a window manager does when the owner's X window is clicked.
+    if (m.action == pm::MouseAction::Down) {
+      c.beepPending = true;
+      activateOrItsModal(topLevelOf(target));
+    }
     return;
   }
   if (m.action != pm::MouseAction::Move && m.button != 1 && m.button != 2) return;
@@ -222,20 +245,7 @@ void handleWindowGeometry(const pm::InputEvent& event) {
 // The focus came to a window: it is activated, unless it is disabled (the owner of a modal
 // dialog), when the modal window it owns comes forward instead.
 void handleWindowActivated(const pm::InputEvent& event) {
-  Window* w = topLevelNamed(event.window);
-  if (!w) return;
-  HWND target = w->handle;
-  if (!isEffectivelyEnabled(target)) {
-    const auto& tops = state().desktop.children;
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-      if ((*it)->owner && topLevelOf((*it)->owner) == target && ((*it)->style & WS_VISIBLE) &&
-          isEffectivelyEnabled((*it)->handle)) {
-        target = (*it)->handle;
-        break;
-      }
-    if (target == w->handle) return;
-  }
-  if (target != WinQueryActiveWindow(HWND_DESKTOP)) WinSetActiveWindow(HWND_DESKTOP, target);
+  if (Window* w = topLevelNamed(event.window)) activateOrItsModal(w->handle);
 }
 
 // The window manager asked to close a window: WM_CLOSE, as its system menu's Close sends it

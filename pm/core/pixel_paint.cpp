@@ -146,7 +146,7 @@ pm::TopLevelInfo infoOf(const Window* w) {
                static_cast<int>(w->cy)};
   info.visible = (w->style & WS_VISIBLE) != 0;
   info.modal = w->modal;
-  info.movable = info.kind != pm::TopLevelKind::Menu && isOfFrameClass(w->handle);
+  info.movable = info.kind != pm::TopLevelKind::Menu && isOfFrameClass(w->handle) && !w->fixedPlace;
   info.sizable = (w->style & FS_SIZEBORDER) != 0;
   for (unsigned char byte : w->text) pm::appendUtf8(info.title, pm::cp437ToUnicode(byte));
   return info;
@@ -187,6 +187,10 @@ namespace pm::core {
 
 void setTopLevelKind(HWND hwnd, TopLevelKind kind) {
   if (Window* w = lookup(hwnd)) w->topLevelKind = kind;
+}
+
+void setTopLevelMovable(HWND hwnd, bool movable) {
+  if (Window* w = lookup(hwnd)) w->fixedPlace = !movable;
 }
 
 void setTopLevelModal(HWND hwnd, bool modal) {

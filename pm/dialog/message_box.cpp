@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pm/core/pixel_composer.h"
 #include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
@@ -240,6 +241,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   const HWND dlg = createDialog(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, messageBoxProc, tpl, nullptr);
   ULONG result = MBID_ERROR;
   if (dlg) {
+    pm::core::setTopLevelKind(dlg, pm::TopLevelKind::MessageBox);
     result = WinProcessDlg(dlg);
     WinDestroyWindow(dlg);
     if (result == MBID_CANCEL && !hasCancel) result = MBID_OK;  // ended by WM_QUIT

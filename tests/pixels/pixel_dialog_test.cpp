@@ -145,3 +145,110 @@ TEST_F(PixelInputTest, ClicksAtDesktopPointsAndTheWindowManagersCloseReachTheDia
 }
 
 }  // namespace
+
+namespace {
+
+// A burst of input (a paste) is one frame on a pixel desktop too.
+TEST_F(PixelInputTest, APasteEndsInOneFrame) {
+  HWND dlg = NULLHANDLE;
+  int frames = 0;
+  driver.then([&] {
+    dlg = ActiveWindow();
+    frames = driver.frames();
+  });
+  driver.paste("12.5").then([&] {
+    EXPECT_EQ(FieldText(dlg, IDE_RATE), "12.5");
+    EXPECT_EQ(driver.frames(), frames + 1);
+  });
+  driver.key(VK_ESC);
+  RunDialog(WAGEENTRYDLGPROC, IDD_WAGEENTRY);
+}
+
+// While a modal dialog is up, its owner's window coming forward (the window manager's focus,
+// or a click on it) brings the dialog forward instead, and the click beeps.
+TEST_F(PixelInputTest, TheOwnerOfAModalDialogHandsTheActivationToIt) {
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+  HWND client = NULLHANDLE;
+  const HWND owner = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, nullptr, "Owner", 0,
+                                        NULLHANDLE, 0, &client);
+  ASSERT_NE(owner, NULLHANDLE);
+  WinSetWindowPos(owner, HWND_TOP, 20, 20, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+  HWND dlg = NULLHANDLE;
+  driver.then([&] {
+    dlg = ActiveWindow();
+    ASSERT_NE(dlg, owner);
+    EXPECT_EQ(driver.topLevel(dlg)->owner, static_cast<uint32_t>(owner));
+    WinSetActiveWindow(HWND_DESKTOP, owner);
+  });
+  driver.windowActivated(owner).then([&] {
+    EXPECT_EQ(ActiveWindow(), dlg) << "the focus on the owner did not reach the dialog";
+    WinSetActiveWindow(HWND_DESKTOP, owner);
+  });
+  driver.clickAt(30, 1024 - 30).then([&] {  // the owner's lower left, clear of the centred dialog
+    EXPECT_EQ(ActiveWindow(), dlg) << "the click on the owner did not reach the dialog";
+    EXPECT_EQ(driver.beeps(), 1);
+  });
+  driver.key(VK_ESC);
+  WinDlgBox(HWND_DESKTOP, owner, WAGEENTRYDLGPROC, NULLHANDLE, IDD_WAGEENTRY, nullptr);
+  WinDestroyWindow(owner);
+}
+
+}  // namespace
+
+namespace {
+
+// A message box over a dialog: the backend is told it is a message box, modal, owned by the
+// dialog, not movable (no MB_MOVEABLE), and on top; once it is gone it is destroyed there.
+TEST_F(PixelInputTest, TheBackendKnowsAMessageBoxForWhatItIs) {
+  HWND dlg = NULLHANDLE, box = NULLHANDLE;
+  driver.then([&] { dlg = ActiveWindow(); }).key(VK_DELETE).key(VK_NEWLINE).then([&] {
+    box = ActiveWindow();
+    ASSERT_NE(box, dlg);
+    const pm::TopLevelInfo* info = driver.topLevel(box);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->kind, pm::TopLevelKind::MessageBox);
+    EXPECT_TRUE(info->modal);
+    EXPECT_FALSE(info->movable);
+    EXPECT_EQ(info->owner, static_cast<uint32_t>(dlg));
+    EXPECT_EQ(info->title, "Rate Entry");
+    EXPECT_EQ(driver.topLevels().back().id, static_cast<uint32_t>(box)) << "not on top";
+    EXPECT_TRUE(driver.topLevel(dlg)->movable);
+  });
+  driver.key(VK_NEWLINE).then([&] {
+    EXPECT_EQ(driver.topLevel(box), nullptr) << "the closed box was not destroyed in the backend";
+  });
+  driver.key(VK_ESC);
+  RunDialog(WAGEENTRYDLGPROC, IDD_WAGEENTRY);
+}
+
+}  // namespace
+
+namespace {
+
+// At a HiDPI scale of 2 a dialog has the same logical geometry (the golden of scale 1) and a
+// surface of twice its size in each direction.
+class HiDpiTest : public PixelProgramTest {
+ protected:
+  HiDpiTest() : PixelProgramTest(pm::headless::PixelDesktop{1280, 1024, 2}) {}
+};
+
+TEST_F(HiDpiTest, ADialogKeepsItsLogicalGeometryOnTwiceTheDevicePixels) {
+  driver.then([&] {
+    const HWND dlg = ActiveWindow();
+    SWP swp;
+    WinQueryWindowPos(dlg, &swp);
+    const pm::PixelSurface* surface = driver.surface(dlg);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->width, 2 * swp.cx);
+    EXPECT_EQ(surface->height, 2 * swp.cy);
+    EXPECT_EQ(surface->scale, 2);
+    if (!pm::testing::updatingGoldens()) {
+      EXPECT_EQ(Geometry(dlg),
+                nurvo_testing::fileText(PixelGoldenDir() / "wage_entry.geometry.txt"));
+    }
+  });
+  driver.key(VK_ESC);
+  RunDialog(WAGEENTRYDLGPROC, IDD_WAGEENTRY);
+}
+
+}  // namespace
