@@ -191,6 +191,8 @@ TEST_F(ShellPictureTest, MainWindowAndItsMenus) {
   driver.key(VK_ESC);
   driver.key(VK_SPACE, false, false, true);
   ShotOfDesktop("system_menu");
+  driver.key(VK_ESC).key(VK_F10).key(VK_NEWLINE).key(VK_NEWLINE);
+  ShotOfDesktop("wage_entry_over_main_window");
   driver.key(VK_ESC);
   RunUntilQuit();
 }
