@@ -65,7 +65,8 @@ std::vector<std::pair<LONG, LONG>> minimizedSpans(HWND frame) {
   return taken;
 }
 
-// The first x from the left where a span of width is free of the taken ones.
+// The first place from the left where a span of width is free of the taken ones (pixels or
+// columns, as the spans are).
 LONG firstFree(const std::vector<std::pair<LONG, LONG>>& taken, LONG width) {
   LONG x = 0;
   for (bool moved = true; moved;) {
@@ -103,24 +104,13 @@ SWP minimizedPlace(HWND frame) {
     return minimizedPlacePixels(frame, *measure);
   const LONG titleColumns = std::clamp<LONG>(static_cast<LONG>(titleOf(frame).size()) + 2, 8, 30);
   const LONG columns = titleColumns + (WinWindowFromID(frame, FID_SYSMENU) ? 3 : 0);
-  std::vector<std::pair<LONG, LONG>> taken;  // column spans of the other minimized frames
-  for (HWND other = WinQueryWindow(HWND_DESKTOP, QW_TOP); other; other = WinQueryWindow(other, QW_NEXT)) {
-    const FrameState* state = frameState(other);
-    if (other == frame || !state || !state->minimized) continue;
-    SWP swp{};
-    WinQueryWindowPos(other, &swp);
-    taken.emplace_back(swp.x / kCellWidth, (swp.x + swp.cx) / kCellWidth);
+  // The column spans of the other minimized frames.
+  std::vector<std::pair<LONG, LONG>> taken = minimizedSpans(frame);
+  for (auto& [left, right] : taken) {
+    left /= kCellWidth;
+    right /= kCellWidth;
   }
-  LONG column = 0;
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const auto& [left, right] : taken) {
-      if (column < right && column + columns > left) {
-        column = right;
-        moved = true;
-      }
-    }
-  }
+  const LONG column = firstFree(taken, columns);
   SWP place{};
   place.x = column * kCellWidth;
   place.y = 0;

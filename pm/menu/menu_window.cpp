@@ -201,6 +201,14 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// Items from a MIS_BUTTONSEPARATOR on sit at the right end of an action bar: the first of
+// them (the item count when there is none).
+size_t firstOfRightGroup(const MenuData& data) {
+  for (size_t i = 0; i < data.items.size(); ++i)
+    if (data.items[i].style & MIS_BUTTONSEPARATOR) return i;
+  return data.items.size();
+}
+
 // A pull-down's inside width in pixels: the widest label and key name, with the rooms at
 // both sides.
 int boxWidthPixels(const MenuData& data, const TextMeasure& measure) {
@@ -259,14 +267,7 @@ std::vector<PixelItemRect> itemRectsPixels(HWND menu, const TextMeasure& measure
     if (buttons) return barHeight;
     return core::mnemonicTextWidthPixels(measure, labelOf(item)) + 2 * PixelMenuMetrics::kBarPad;
   };
-  // Items from a MIS_BUTTONSEPARATOR on sit at the right end of the bar.
-  size_t rightGroup = data->items.size();
-  for (size_t i = 0; i < data->items.size(); ++i) {
-    if (data->items[i].style & MIS_BUTTONSEPARATOR) {
-      rightGroup = i;
-      break;
-    }
-  }
+  const size_t rightGroup = firstOfRightGroup(*data);
   auto lay = [&](size_t first, size_t last, int x) {
     for (size_t i = first; i < last; ++i) {
       rects[i] = PixelItemRect{x, 0, widthOf(data->items[i]), barHeight};
@@ -321,14 +322,7 @@ std::vector<ItemSpan> itemSpans(HWND menu) {
   SWP swp{};
   WinQueryWindowPos(menu, &swp);
   const int columns = swp.cx / kCellWidth;
-  // Items from a MIS_BUTTONSEPARATOR on sit at the right end of the bar.
-  size_t rightGroup = data->items.size();
-  for (size_t i = 0; i < data->items.size(); ++i) {
-    if (data->items[i].style & MIS_BUTTONSEPARATOR) {
-      rightGroup = i;
-      break;
-    }
-  }
+  const size_t rightGroup = firstOfRightGroup(*data);
   auto widthOf = [&](const MenuItem& item) {
     return (item.style & MIS_SEPARATOR) ? 0 : mnemonicTextWidth(labelOf(item)) + pad;
   };

@@ -85,6 +85,7 @@ class ProgramTest : public pm::testing::HeadlessTest {
 class ShellTest : public ProgramTest {
  protected:
   explicit ShellTest(int columns = 80, int rows = 24) : ProgramTest(columns, rows) {}
+  explicit ShellTest(pm::headless::PixelDesktop desktop) : ProgramTest(desktop) {}
 
   void SetUp() override {
     ProgramTest::SetUp();

@@ -9,6 +9,7 @@
 #include "pm/controls/entry_field.h"
 #include "pm/core/text_measure.h"
 #include "pm/headless/driver.h"
+#include "pm/help/help_window.h"
 #include "pm/menu/menu_internal.h"
 #include "pm/pixel_look/icons.h"
 #include "pm/pm.h"
@@ -246,6 +247,75 @@ TEST_F(PixelShellTest, TheMouseChoosesAMenuItemAndPressesAButtonByPixels) {
   EXPECT_TRUE(pullDownOpened) << "Display's pull-down opened by the click";
   EXPECT_TRUE(summaryOpened) << "the click on Earnings Summary opened it";
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndFrame) << "the click on Ok closed it";
+}
+
+// F1 in Wage Entry shows its panel; a click on its link, found by the layout in pixels,
+// follows it; a click on the scroll bar below the thumb pages down.
+class PixelHelpTest : public ShellTest {
+ protected:
+  PixelHelpTest() : ShellTest(pm::headless::PixelDesktop{}) {}
+};
+
+TEST_F(PixelHelpTest, AClickFollowsALinkAndPagesTheScrollBar) {
+  std::filesystem::copy_file(NURVO_HELP_LIBRARY, TempPath("NURVO.HLP"));
+  InitHelp();
+  ASSERT_NE(hwndHelpInstance, NULLHANDLE);
+  CreateMainWindow();
+  std::string before, after;
+  int topAfterPage = -1;
+  // A desktop point (top-left origin) of a point in the help client (top-left origin).
+  const auto desktopPoint = [](HWND client, int x, int y, int* dx, int* dy) {
+    RECTL rect{};
+    WinQueryWindowRect(client, &rect);
+    POINTL point{x, rect.yTop - 1 - y};
+    WinMapWindowPoints(client, HWND_DESKTOP, &point, 1);
+    *dx = static_cast<int>(point.x);
+    *dy = static_cast<int>(1024 - 1 - point.y);
+  };
+  driver.key(VK_F1).then([&] {
+    pm::help::HelpWindow* w = pm::help::openHelpWindow();
+    ASSERT_NE(w, nullptr);
+    before = w->page.panel->title;
+    const auto* measure = pm::core::textMeasure();
+    const auto g = pm::help::HelpPixelGeometry::of(w->client, *measure);
+    const pm::help::PanelLayout& layout = pm::help::layoutOf(*w);
+    // The first link on a line in view: its middle.
+    for (int row = 0; row < g.textRows; ++row) {
+      const auto& line = layout.lines[static_cast<size_t>(w->page.top + row)];
+      int left = pm::help::HelpPixelGeometry::kPad;
+      for (const pm::help::LineSegment& segment : line.segments) {
+        if (segment.x >= 0) left = pm::help::HelpPixelGeometry::kPad + segment.x;
+        const int width = measure->textWidth(segment.text);
+        if (segment.link >= 0) {
+          int x = 0, y = 0;
+          desktopPoint(w->client, left + width / 2, g.textTop + row * g.line + g.line / 2, &x, &y);
+          driver.clickAt(x, y).then([&, measure] {
+            pm::help::HelpWindow* shown = pm::help::openHelpWindow();
+            after = shown->page.panel->title;
+            driver.key(VK_BACKSPACE).then([&, measure] {
+              pm::help::HelpWindow* back = pm::help::openHelpWindow();
+              const auto gb = pm::help::HelpPixelGeometry::of(back->client, *measure);
+              int x2 = 0, y2 = 0;
+              desktopPoint(back->client, gb.scrollBarX() + 4,
+                           gb.textTop + gb.textRows * gb.line - 3, &x2, &y2);
+              driver.clickAt(x2, y2).then([&] {
+                topAfterPage = pm::help::openHelpWindow()->page.top;
+                driver.key(VK_ESC).key(VK_ESC);
+              });
+            });
+          });
+          return;
+        }
+        left += width;
+      }
+    }
+    ADD_FAILURE() << "no link in view";
+    driver.key(VK_ESC).key(VK_ESC);
+  });
+  WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_WAGEENTRY), MPVOID);
+  EXPECT_EQ(before, "Wage Entry");
+  EXPECT_EQ(after, "Personal Entry") << "the click followed the link";
+  EXPECT_GT(topAfterPage, 0) << "the click below the thumb paged down";
 }
 
 }  // namespace
