@@ -76,8 +76,7 @@ bool ButtonControl::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT
       tracking = false;
       releaseCapture(hwnd);
       repaint(hwnd);
-      int column = 0, row = 0;
-      if (mouseCell(hwnd, mp1, &column, &row)) activate(hwnd, true);
+      if (mouseInside(hwnd, mp1)) activate(hwnd, true);
       return true;
     }
     default: return false;

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "pm/controls/pm_controls.h"
 #include "pm/core/painter.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
-#include "pm/pm.h"
 
 namespace pm::controls {
 
@@ -38,6 +38,10 @@ bool isSpaceKey(MPARAM mp1, MPARAM mp2);
 // A mouse message's position (mp1: x, y in the window's pixels, y upward) as the window's
 // cell, row 0 at the top, as the painter counts them; false when it lies outside the window.
 bool mouseCell(HWND hwnd, MPARAM mp1, int* column, int* row);
+
+// Whether a mouse message's point lies in the window: its pixels on a pixel surface, its
+// cells on the terminal.
+bool mouseInside(HWND hwnd, MPARAM mp1);
 
 // The window's size in cells, as its painter has it.
 inline int columnsOf(HWND hwnd) { return core::windowCells(hwnd).width; }

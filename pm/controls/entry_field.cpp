@@ -375,7 +375,8 @@ bool EntryField::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& r
       // The position is taken from the text as it was shown when clicked, before the focus
       // can scroll it.
       int column = 0, row = 0;
-      bool inside = mouseCell(hwnd, mp1, &column, &row);
+      mouseCell(hwnd, mp1, &column, &row);
+      bool inside = mouseInside(hwnd, mp1);
       size_t position = positionAt(hwnd, *field, column, mp1);
       size_t shownFirst = field->first;
       if (!hasFocus(hwnd)) WinSetFocus(HWND_DESKTOP, hwnd);

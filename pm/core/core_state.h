@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "pm/backend/backend.h"
+#include "pm/core/pm_core.h"
 #include "pm/core/window_system.h"
-#include "pm/pm.h"
 
 namespace pm::core {
 
@@ -49,6 +49,7 @@ struct Window {
   std::vector<PixelRect> pixelDamage;
   TopLevelKind topLevelKind = TopLevelKind::Other;
   bool modal = false;
+  bool fixedPlace = false;  // a frame the user may not move
 };
 
 struct Core {

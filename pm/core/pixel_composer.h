@@ -49,6 +49,9 @@ PixelComposer* pixelComposer();
 // box, the help window); frames and menus are known by their class.
 void setTopLevelKind(HWND hwnd, TopLevelKind kind);
 
+// Whether the user may move a frame (a message box without MB_MOVEABLE may not); the frame says.
+void setTopLevelMovable(HWND hwnd, bool movable);
+
 // A modal loop runs for a top-level window (or no longer does).
 void setTopLevelModal(HWND hwnd, bool modal);
 

@@ -64,6 +64,25 @@ HWND hitTest(HWND hwnd, int column, int row, const CellRect& clip) {
 }
 }  // namespace
 
+// The same in pixels: the point is in the window's parent's coordinates.
+HWND hitTestPixel(HWND hwnd, LONG x, LONG y) {
+  Window* w = lookup(hwnd);
+  if (!w || !(w->style & WS_VISIBLE) || w->destroying) return 0;
+  if (x < w->x || y < w->y || x >= w->x + w->cx || y >= w->y + w->cy) return 0;
+  const LONG inX = x - w->x, inY = y - w->y;
+  std::vector<HWND> children;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+    children.push_back((*it)->handle);
+  for (HWND child : children)
+    if (HWND hit = hitTestPixel(child, inX, inY)) return hit;
+  if (!(w = lookup(hwnd))) return 0;
+  const auto answer =
+      static_cast<SHORT>(SHORT1FROMMR(send(w, WM_HITTEST, MPFROM2SHORT(inX, inY), MPVOID)));
+  if (answer == HT_TRANSPARENT) return 0;
+  if (answer == HT_DISCARD || answer == HT_ERROR) return kDiscarded;
+  return hwnd;
+}
+
 HWND windowAtCell(int column, int row) {
   Core& c = state();
   const CellRect screen{0, 0, desktopColumns(), desktopRows()};
@@ -71,6 +90,16 @@ HWND windowAtCell(int column, int row) {
   for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it) tops.push_back((*it)->handle);
   for (HWND top : tops)
     if (HWND hit = hitTest(top, column, row, screen)) return hit == kDiscarded ? 0 : hit;
+  return 0;
+}
+
+HWND windowAtPixel(LONG x, LONG y) {
+  Core& c = state();
+  std::vector<HWND> tops;
+  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it)
+    tops.push_back((*it)->handle);
+  for (HWND top : tops)
+    if (HWND hit = hitTestPixel(top, x, y)) return hit == kDiscarded ? 0 : hit;
   return 0;
 }
 

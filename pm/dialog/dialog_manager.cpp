@@ -6,6 +6,7 @@
 
 #include "pm/core/layer_hooks.h"
 #include "pm/core/modal_loop.h"
+#include "pm/core/pixel_composer.h"
 #include "pm/core/resources.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
@@ -121,6 +122,7 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
                       frameItem.flStyle & ~WS_VISIBLE, places[0].x, places[0].y, places[0].cx,
                       places[0].cy, hwndOwner, HWND_TOP, frameItem.id, &fcd, nullptr);
   if (!frame) return 0;
+  core::setTopLevelKind(frame, TopLevelKind::Dialog);
   auto st = std::make_shared<DialogState>();
   st->owner = hwndOwner;
   st->frameProcedure = WinSubclassWindow(frame, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);

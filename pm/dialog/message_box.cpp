@@ -2,9 +2,12 @@
 // caption as its title, an icon marker, OK (and Cancel) buttons, centred on the desktop and
 // run by the same modal loop as every dialog.
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "pm/core/pixel_composer.h"
 #include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
@@ -51,16 +54,20 @@ MRESULT EXPENTRY messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-// Lines of at most width columns, broken at blanks where possible and at every newline.
-std::vector<std::string> wrap(std::string_view text, size_t width) {
+// Lines of at most width (columns, or pixels in the font: widthOf measures), broken at blanks
+// where possible (a word wider than a line where it reaches the edge) and at every newline.
+std::vector<std::string> wrap(std::string_view text, int width,
+                              const std::function<int(std::string_view)>& widthOf) {
   std::vector<std::string> lines;
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     std::string_view para = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    while (para.size() > width) {
-      size_t cut = para.rfind(' ', width);
-      if (cut == std::string_view::npos || cut == 0) cut = width;
+    while (widthOf(para) > width) {
+      size_t fit = 1;  // the most characters that fit, at least one
+      while (fit < para.size() && widthOf(para.substr(0, fit + 1)) <= width) ++fit;
+      size_t cut = para.substr(0, fit + 1).rfind(' ');
+      if (cut == std::string_view::npos || cut == 0) cut = fit;
       lines.emplace_back(para.substr(0, cut));
       para.remove_prefix(cut);
       while (!para.empty() && para.front() == ' ') para.remove_prefix(1);
@@ -80,31 +87,6 @@ const char* iconMarker(ULONG style) {
     case MB_ICONASTERISK: return "(i)";
     default: return nullptr;
   }
-}
-
-// In pixels: lines of at most width pixels in the font, broken at blanks where possible (a
-// word wider than a line is broken where it reaches the edge) and at every newline.
-std::vector<std::string> wrapPixels(std::string_view text, int width, const TextMeasure& measure) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    std::string_view para =
-        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    while (measure.textWidth(para) > width) {
-      size_t fit = 1;  // the most characters that fit, at least one
-      while (fit < para.size() && measure.textWidth(para.substr(0, fit + 1)) <= width) ++fit;
-      size_t cut = para.substr(0, fit + 1).rfind(' ');
-      if (cut == std::string_view::npos || cut == 0) cut = fit;
-      lines.emplace_back(para.substr(0, cut));
-      para.remove_prefix(cut);
-      while (!para.empty() && para.front() == ' ') para.remove_prefix(1);
-    }
-    lines.emplace_back(para);
-    if (end == std::string_view::npos) break;
-    pos = end + 1;
-  }
-  return lines;
 }
 
 // The template's items of a message box, laid out in the cell look's cells or in pixels.
@@ -143,7 +125,7 @@ void layoutPixels(BoxLayout& box, const TextMeasure& measure, const std::string&
   RECTL desk{};
   WinQueryWindowRect(HWND_DESKTOP, &desk);
   const int maxText = std::clamp(static_cast<int>(desk.xRight) - 160, 120, 420);
-  box.lines = wrapPixels(text, maxText, measure);
+  box.lines = wrap(text, maxText, [&](std::string_view part) { return measure.textWidth(part); });
   const int line = measure.metrics().height;
   int textWidth = 0;
   for (const std::string& l : box.lines) textWidth = std::max(textWidth, measure.textWidth(l));
@@ -152,11 +134,17 @@ void layoutPixels(BoxLayout& box, const TextMeasure& measure, const std::string&
   const int buttonWidth = static_cast<int>(units.x(40)),
             buttonHeight = static_cast<int>(units.y(14));
   const int buttonsWidth = hasCancel ? 2 * buttonWidth + kButtonGap : buttonWidth;
-  const int textLeft = kMargin + (icon ? kIcon + kGap : 0);
+  int textLeft = kMargin + (icon ? kIcon + kGap : 0);
   const int textHeight = static_cast<int>(box.lines.size()) * line;
   const int bodyHeight = std::max(textHeight, icon ? kIcon : 0);
-  const int inside = std::max({textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin,
-                               measure.textWidth(caption) + 4 * kMargin});
+  // The caption needs its title bar: room each side, and the system menu's button.
+  const int captionRoom =
+      measure.textWidth(caption) + 4 * kMargin +
+      ((flStyle & MB_MOVEABLE) ? core::pixelFrameMetrics(measure).titleBarHeight : 0);
+  const int inside =
+      std::max({textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin, captionRoom});
+  // Without an icon the text stands in the middle, as the buttons do.
+  if (!icon) textLeft = (inside - textWidth) / 2;
   const int height = kMargin + bodyHeight + kGap + buttonHeight + kButtonGap;
   // The template counts from the bottom: a top edge at t pixels from the top is at
   // height - t from the bottom.
@@ -194,7 +182,8 @@ void layoutCells(BoxLayout& box, const std::string& text, const std::string& cap
                  ULONG idWindow, ULONG flStyle) {
   const int columns = std::max(20, core::desktopColumns());
   const size_t maxText = static_cast<size_t>(std::clamp(columns - 12, 10, 60));
-  box.lines = wrap(text, maxText);
+  box.lines = wrap(text, static_cast<int>(maxText),
+                   [](std::string_view part) { return static_cast<int>(part.size()); });
   const char* icon = iconMarker(flStyle);
   const int iconWidth = icon ? 4 : 0;
   int textWidth = 0;
@@ -252,6 +241,7 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   const HWND dlg = createDialog(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, messageBoxProc, tpl, nullptr);
   ULONG result = MBID_ERROR;
   if (dlg) {
+    pm::core::setTopLevelKind(dlg, pm::TopLevelKind::MessageBox);
     result = WinProcessDlg(dlg);
     WinDestroyWindow(dlg);
     if (result == MBID_CANCEL && !hasCancel) result = MBID_OK;  // ended by WM_QUIT

@@ -6,6 +6,7 @@
 
 #include "pm/core/layer_hooks.h"
 #include "pm/core/painter.h"
+#include "pm/core/pixel_composer.h"
 #include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
@@ -262,6 +263,7 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const auto* data = static_cast<const FRAMECDATA*>(PVOIDFROMMP(mp1));
       FrameState& state = frames()[hwnd];
       if (data) state.createFlags = data->flCreateFlags;
+      core::setTopLevelMovable(hwnd, !(state.createFlags & core::kFrameNotMovable));
       createFrameControls(hwnd, data);
       return MRFROMLONG(FALSE);
     }

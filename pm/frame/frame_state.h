@@ -4,7 +4,7 @@
 
 #include "pm/core/text_measure.h"
 #include "pm/core/units.h"
-#include "pm/pm.h"
+#include "pm/frame/pm_frame.h"
 
 namespace pm::frame {
 

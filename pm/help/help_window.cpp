@@ -96,6 +96,13 @@ HelpPixelGeometry HelpPixelGeometry::of(HWND client, const TextMeasure& measure)
   return g;
 }
 
+void HelpPixelGeometry::thumb(int top, int last, int* thumbTop, int* thumbHeight) const {
+  const int track = textRows * line - 4;
+  const int lines = last + textRows;
+  *thumbHeight = std::clamp(track * textRows / std::max(lines, 1), 12, std::max(track, 12));
+  *thumbTop = textTop + 2 + (last > 0 ? (track - *thumbHeight) * top / last : 0);
+}
+
 HelpWindow* openHelpWindow() { return openWindow; }
 
 const PanelLayout& layoutOf(HelpWindow& w) {
@@ -243,7 +250,42 @@ bool key(HelpWindow& w, USHORT flags, USHORT vk) {
   }
 }
 
+// A click on a pixel surface: on the scroll bar a page towards it from the thumb, on a link
+// the link followed.
+void clickPixels(HelpWindow& w, MPARAM mp1, const TextMeasure& measure) {
+  const HelpPixelGeometry g = HelpPixelGeometry::of(w.client, measure);
+  const int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+  const int y = g.height - 1 - static_cast<SHORT>(SHORT2FROMMP(mp1));
+  if (y < g.textTop || y >= g.textTop + g.textRows * g.line) return;
+  const int last = maxTop(w);
+  if (x >= g.scrollBarX() && last > 0) {
+    int thumbTop = 0, thumbHeight = 0;
+    g.thumb(w.page.top, last, &thumbTop, &thumbHeight);
+    if (y < thumbTop) scrollTo(w, w.page.top - g.textRows);
+    else if (y >= thumbTop + thumbHeight) scrollTo(w, w.page.top + g.textRows);
+    return;
+  }
+  const PanelLayout& layout = layoutOf(w);
+  const int index = w.page.top + (y - g.textTop) / g.line;
+  if (index >= static_cast<int>(layout.lines.size())) return;
+  int left = HelpPixelGeometry::kPad;
+  for (const LineSegment& segment : layout.lines[static_cast<size_t>(index)].segments) {
+    if (segment.x >= 0) left = HelpPixelGeometry::kPad + segment.x;
+    const int right = left + measure.textWidth(segment.text);
+    if (x >= left && x < right && segment.link >= 0) {
+      w.page.selected = segment.link;
+      follow(w, segment.link);
+      return;
+    }
+    left = right;
+  }
+}
+
 void click(HelpWindow& w, MPARAM mp1) {
+  if (const TextMeasure* measure = core::textMeasure()) {
+    clickPixels(w, mp1, *measure);
+    return;
+  }
   const Geometry g = geometryOf(w.client);
   const core::CellOffset at = core::cellOfMouse(w.client, mp1);
   const int column = at.column;

@@ -50,6 +50,10 @@ struct HelpPixelGeometry {
   int textWidth = 0;  // pixels a line may take
   int textRows = 0;
   static HelpPixelGeometry of(HWND client, const TextMeasure& measure);
+  // The scroll bar's x, and its thumb's top and height for a view from line top of last + 1
+  // first lines: as long as the share of the panel in view, where the view is.
+  int scrollBarX() const { return width - kPad - kScrollBar; }
+  void thumb(int top, int last, int* thumbTop, int* thumbHeight) const;
 };
 
 }  // namespace pm::help

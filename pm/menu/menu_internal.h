@@ -6,7 +6,7 @@
 
 #include "pm/core/text_measure.h"
 #include "pm/menu/menu.h"
-#include "pm/pm.h"
+#include "pm/menu/pm_menu.h"
 
 namespace pm::menu {
 
@@ -54,7 +54,8 @@ std::string_view labelOf(const MenuItem& item);
 std::string_view keyNameOf(const MenuItem& item);
 bool isTitleButton(HWND menu);
 
-// A terminal cell (row 0 at the top), where menus do their hit tests.
+// A terminal cell (row 0 at the top), where menus do their hit tests; on a pixel surface a
+// desktop pixel (top-left origin) in its place, which the hit tests below take the same way.
 struct CellPoint {
   int column = 0;
   int row = 0;

@@ -201,6 +201,14 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// Items from a MIS_BUTTONSEPARATOR on sit at the right end of an action bar: the first of
+// them (the item count when there is none).
+size_t firstOfRightGroup(const MenuData& data) {
+  for (size_t i = 0; i < data.items.size(); ++i)
+    if (data.items[i].style & MIS_BUTTONSEPARATOR) return i;
+  return data.items.size();
+}
+
 // A pull-down's inside width in pixels: the widest label and key name, with the rooms at
 // both sides.
 int boxWidthPixels(const MenuData& data, const TextMeasure& measure) {
@@ -259,14 +267,7 @@ std::vector<PixelItemRect> itemRectsPixels(HWND menu, const TextMeasure& measure
     if (buttons) return barHeight;
     return core::mnemonicTextWidthPixels(measure, labelOf(item)) + 2 * PixelMenuMetrics::kBarPad;
   };
-  // Items from a MIS_BUTTONSEPARATOR on sit at the right end of the bar.
-  size_t rightGroup = data->items.size();
-  for (size_t i = 0; i < data->items.size(); ++i) {
-    if (data->items[i].style & MIS_BUTTONSEPARATOR) {
-      rightGroup = i;
-      break;
-    }
-  }
+  const size_t rightGroup = firstOfRightGroup(*data);
   auto lay = [&](size_t first, size_t last, int x) {
     for (size_t i = first; i < last; ++i) {
       rects[i] = PixelItemRect{x, 0, widthOf(data->items[i]), barHeight};
@@ -321,14 +322,7 @@ std::vector<ItemSpan> itemSpans(HWND menu) {
   SWP swp{};
   WinQueryWindowPos(menu, &swp);
   const int columns = swp.cx / kCellWidth;
-  // Items from a MIS_BUTTONSEPARATOR on sit at the right end of the bar.
-  size_t rightGroup = data->items.size();
-  for (size_t i = 0; i < data->items.size(); ++i) {
-    if (data->items[i].style & MIS_BUTTONSEPARATOR) {
-      rightGroup = i;
-      break;
-    }
-  }
+  const size_t rightGroup = firstOfRightGroup(*data);
   auto widthOf = [&](const MenuItem& item) {
     return (item.style & MIS_SEPARATOR) ? 0 : mnemonicTextWidth(labelOf(item)) + pad;
   };
@@ -353,12 +347,39 @@ void verticalSize(HWND menu, int& columns, int& rows) {
   rows = data ? static_cast<int>(data->items.size()) + 3 : 0;
 }
 
+// A menu window's rect on the desktop, top-left origin, in pixels.
+core::CellRect desktopPixelsOf(HWND menu) {
+  RECTL rect{};
+  WinQueryWindowRect(menu, &rect);
+  POINTL corner{0, rect.yTop};
+  WinMapWindowPoints(menu, HWND_DESKTOP, &corner, 1);
+  RECTL desk{};
+  WinQueryWindowRect(HWND_DESKTOP, &desk);
+  return {static_cast<int>(corner.x), static_cast<int>(desk.yTop - corner.y),
+          static_cast<int>(rect.xRight), static_cast<int>(rect.yTop)};
+}
+
 bool containsCell(HWND menu, int column, int row) {
-  return WinIsWindowVisible(menu) && core::windowCells(menu).contains(column, row);
+  if (!WinIsWindowVisible(menu)) return false;
+  if (core::textMeasure()) return desktopPixelsOf(menu).contains(column, row);
+  return core::windowCells(menu).contains(column, row);
 }
 
 int itemAtCell(HWND menu, int column, int row) {
   if (!containsCell(menu, column, row)) return -1;
+  if (const TextMeasure* measure = core::textMeasure()) {
+    const core::CellRect window = desktopPixelsOf(menu);
+    const int x = column - window.column, y = row - window.row;
+    const std::vector<PixelItemRect> rects = itemRectsPixels(menu, *measure);
+    const MenuData* data = menuData(menu);
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const PixelItemRect& r = rects[i];
+      if (!isSelectable(data->items[i]) || r.width == 0) continue;
+      if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height)
+        return static_cast<int>(i);
+    }
+    return -1;
+  }
   const core::CellRect cells = core::windowCells(menu);
   column -= cells.column;
   row -= cells.row;
@@ -374,6 +395,13 @@ int itemAtCell(HWND menu, int column, int row) {
 }
 
 CellPoint terminalCellOfMouse(HWND menu, MPARAM mp1) {
+  if (core::textMeasure()) {
+    const core::CellRect window = desktopPixelsOf(menu);
+    RECTL rect{};
+    WinQueryWindowRect(menu, &rect);
+    const int x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    return CellPoint{window.column + x, window.row + static_cast<int>(rect.yTop) - 1 - y};
+  }
   const core::CellRect cells = core::windowCells(menu);
   const core::CellOffset at = core::cellOfMouse(menu, mp1);
   return CellPoint{cells.column + at.column, cells.row + at.row};

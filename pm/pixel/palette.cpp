@@ -31,6 +31,7 @@ constexpr uint32_t kPalette[] = {
     0xFFFFFF,  // EntryBackground
     0x1F2326,  // EntryText
     0xF3F2EE,  // EntryReadOnlyBackground
+    0x35606B,  // EntryCutMark
     0x35606B,  // SelectionBackground
     0xFFFFFF,  // SelectionText
     0x1F2326,  // Caret

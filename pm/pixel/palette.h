@@ -30,6 +30,7 @@ enum class PixelColour : uint8_t {
   EntryBackground,
   EntryText,
   EntryReadOnlyBackground,
+  EntryCutMark,  // the mark of an entry field's text cut at an end
   SelectionBackground,
   SelectionText,
   Caret,

@@ -111,12 +111,12 @@ void paintRadioButton(HWND hwnd, const controls::RadioButton& radio, PixelPainte
   const int diameter = std::min({13, h, w});
   const int top = (h - diameter) / 2;
   // The round button: a shaded ring round a light inside, pressed in while held.
-  painter.fillDisc(0, top, diameter, PixelColour::EdgeDark);
+  painter.fillDisc(0, top, diameter, PixelColour::EdgeDarker);
   painter.fillDisc(
       1, top + 1, diameter - 2,
       enabled && !radio.tracking ? PixelColour::RadioBackground : PixelColour::ButtonFace);
   if (radio.checked) {
-    const int dot = std::max(diameter / 2 - 1, 3) | 1;
+    const int dot = std::max(diameter / 2, 3) | 1;
     painter.fillDisc((diameter - dot) / 2, top + (diameter - dot) / 2, dot,
                      enabled ? PixelColour::RadioDot : PixelColour::DisabledText);
   }
@@ -133,13 +133,13 @@ void paintRadioButton(HWND hwnd, const controls::RadioButton& radio, PixelPainte
   }
 }
 
-// A cut mark: a small solid triangle pointing the way the hidden text lies, in the room the
-// layout kept for it, so no character is drawn beneath it.
+// A cut mark: a solid triangle pointing the way the hidden text lies, in the room the layout
+// kept for it (no character is drawn beneath it), in a colour no text has.
 void cutMark(PixelPainter& painter, int x, int top, int line, bool pointsRight) {
   const int mid = top + line / 2;
-  for (int i = 0; i < 3; ++i) {
-    const int column = pointsRight ? x + 1 + i : x + 3 - i;
-    painter.vline(column, mid - (2 - i), 2 * (2 - i) + 1, PixelColour::EdgeDarker);
+  for (int i = 0; i < 4; ++i) {
+    const int column = pointsRight ? x + 2 + i : x + 5 - i;
+    painter.vline(column, mid - (3 - i), 2 * (3 - i) + 1, PixelColour::EntryCutMark);
   }
 }
 
@@ -157,7 +157,9 @@ void paintEntryField(HWND hwnd, controls::EntryField& field, PixelPainter& paint
   const int line = painter.metrics().height;
   const int top = (h - line) / 2;
   const PixelColour text = enabled ? PixelColour::EntryText : PixelColour::DisabledText;
-  painter.setClip(layout.left, 0, layout.right - layout.left, h);
+  // Text and selection stay inside the edge.
+  const int edge = (windowStyle(hwnd) & ES_MARGIN) ? controls::EntryPixelLayout::kEdge : 0;
+  painter.setClip(layout.left, edge, layout.right - layout.left, h - 2 * edge);
   int x = layout.origin;
   for (size_t i = 0; i < layout.shown; ++i) {
     const size_t index = field.first + i;

@@ -1,7 +1,7 @@
 // frame_looks.cpp: the pixel look of frames and their title bars. A dialog border is a raised
 // edge and a line of the frame's colour; a sizing border is wider, with notches that mark where
 // its corners size both ways. The title bar is a band of the active or inactive title colour
-// with the title centred. A frame being moved or sized shows a dotted line round it; a
+// with the title centred. A frame being moved or sized has its border in the title's colour; a
 // minimized frame is a raised tile with its title.
 #include <algorithm>
 
@@ -24,6 +24,16 @@ std::string windowTitle(HWND hwnd) {
   return text;
 }
 
+// Whether a frame shows as active: it is, or a pop-up menu it owns has the keyboard (a menu
+// is a window of its own here, and in PM a menu leaves its frame active).
+bool looksActive(HWND frame) {
+  if (frame::isActiveFrame(frame)) return true;
+  const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+  if (!active || core::classNameOf(active) != WC_MENU) return false;
+  const HWND owner = WinQueryWindow(active, QW_OWNER);
+  return owner && core::topLevelOf(owner) == frame;
+}
+
 void paintFrame(HWND hwnd, PixelPainter& painter) {
   const int w = painter.width(), h = painter.height();
   const FrameState* state = frame::frameState(hwnd);
@@ -39,7 +49,7 @@ void paintFrame(HWND hwnd, PixelPainter& painter) {
   const int border =
       core::pixelFrameBorder(WinQueryWindowULong(hwnd, QWL_STYLE), state->createFlags, metrics);
   const PixelColour face =
-      frame::isActiveFrame(hwnd) ? PixelColour::FrameActive : PixelColour::FrameInactive;
+      looksActive(hwnd) ? PixelColour::FrameActive : PixelColour::FrameInactive;
   if (border == 1) {
     painter.edge(0, 0, w, h, EdgeStyle::Raised, PixelColour::EdgeDarker, PixelColour::EdgeDarker);
   } else if (border >= 2) {
@@ -64,10 +74,11 @@ void paintFrame(HWND hwnd, PixelPainter& painter) {
     }
   }
   if (state->tracking != Tracking::None) {
-    // Moving or sizing: a dotted line round the whole frame and one inside its border.
-    painter.dottedRect(0, 0, w, h, PixelColour::FocusIndicator);
-    const int inset = std::max(border - 1, 1);
-    painter.dottedRect(inset, inset, w - 2 * inset, h - 2 * inset, PixelColour::FocusIndicator);
+    // Moving or sizing: the border in the title's colour with a light dotted line along it.
+    for (int i = 0; i < std::max(border, 2); ++i)
+      painter.edge(i, i, w - 2 * i, h - 2 * i, EdgeStyle::Raised, PixelColour::TitleActive,
+                   PixelColour::TitleActive);
+    painter.dottedRect(1, 1, w - 2, h - 2, PixelColour::EdgeLight);
   }
 }
 
@@ -88,7 +99,7 @@ void paintTitleBar(HWND hwnd, PixelPainter& painter) {
                 PixelColour::MinimizedText, false);
     return;
   }
-  const bool active = frame::isActiveFrame(frameWindow);
+  const bool active = looksActive(frameWindow);
   painter.fillRect(0, 0, w, h, active ? PixelColour::TitleActive : PixelColour::TitleInactive);
   // Moving or sizing by the keyboard: the title says which keys do what.
   if (state && state->tracking != Tracking::None && !state->trackingByMouse)

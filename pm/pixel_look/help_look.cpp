@@ -15,18 +15,15 @@ namespace {
 using help::HelpPixelGeometry;
 
 void scrollBar(PixelPainter& painter, const HelpPixelGeometry& g, int top, int last) {
-  const int x = g.width - HelpPixelGeometry::kPad - HelpPixelGeometry::kScrollBar;
+  const int x = g.scrollBarX();
   const int height = g.textRows * g.line;
   painter.fillRect(x, g.textTop, HelpPixelGeometry::kScrollBar, height, PixelColour::ButtonFace);
   sunkenBevel(painter, x, g.textTop, HelpPixelGeometry::kScrollBar, height);
-  // The thumb: as long as the share of the panel in view, where the view is.
-  const int track = height - 4;
-  const int lines = last + g.textRows;
-  const int thumb = std::clamp(track * g.textRows / std::max(lines, 1), 12, track);
-  const int at = last > 0 ? (track - thumb) * top / last : 0;
-  painter.fillRect(x + 2, g.textTop + 2 + at, HelpPixelGeometry::kScrollBar - 4, thumb,
+  int thumbTop = 0, thumbHeight = 0;
+  g.thumb(top, last, &thumbTop, &thumbHeight);
+  painter.fillRect(x + 2, thumbTop, HelpPixelGeometry::kScrollBar - 4, thumbHeight,
                    PixelColour::ButtonFace);
-  raisedBevel(painter, x + 2, g.textTop + 2 + at, HelpPixelGeometry::kScrollBar - 4, thumb);
+  raisedBevel(painter, x + 2, thumbTop, HelpPixelGeometry::kScrollBar - 4, thumbHeight);
 }
 
 void paintHelpClient(HWND hwnd, PixelPainter& painter) {
