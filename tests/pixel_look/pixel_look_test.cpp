@@ -249,6 +249,32 @@ TEST_F(PixelShellTest, TheMouseChoosesAMenuItemAndPressesAButtonByPixels) {
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndFrame) << "the click on Ok closed it";
 }
 
+// The main window (at 55, 350, 525 x 75: its top-left desktop pixel is 55, 599) sized by its
+// bottom-right corner and moved by its title bar, both to the pixel. (The pointer stays on the
+// window: the headless desktop hands on no motion outside a window.)
+TEST_F(PixelShellTest, TheMouseSizesByACornerAndMovesByTheTitleToThePixel) {
+  SWP sized{}, moved{};
+  driver.mouseAt(pm::MouseAction::Down, 579, 673)
+      .mouseAt(pm::MouseAction::Move, 539, 663)
+      .mouseAt(pm::MouseAction::Up, 539, 663)
+      .then([&] { WinQueryWindowPos(hwndFrame, &sized); })
+      .mouseAt(pm::MouseAction::Down, 300, 612)
+      .mouseAt(pm::MouseAction::Move, 303, 607)
+      .mouseAt(pm::MouseAction::Up, 303, 607)
+      .then([&] {
+        WinQueryWindowPos(hwndFrame, &moved);
+        WinPostMsg(hwndClient, WM_QUIT, MPVOID, MPVOID);
+      });
+  runUntilQuit();
+  EXPECT_EQ(sized.x, 55);
+  EXPECT_EQ(sized.y, 360) << "the bottom edge went 10 pixels up";
+  EXPECT_EQ(sized.cx, 485);
+  EXPECT_EQ(sized.cy, 65);
+  EXPECT_EQ(moved.x, 58);
+  EXPECT_EQ(moved.y, 365) << "moved 3 right and 5 up";
+  EXPECT_EQ(moved.cx, 485);
+}
+
 // F1 in Wage Entry shows its panel; a click on its link, found by the layout in pixels,
 // follows it; a click on the scroll bar below the thumb pages down.
 class PixelHelpTest : public ShellTest {
