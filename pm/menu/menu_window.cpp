@@ -1,7 +1,6 @@
 // menu_window.cpp: the menu class (WC_MENU): its items, their geometry in cells (in pixels:
-// menu_pixels.cpp), painting of
-// action bars, title buttons and vertical menus (box and shadow), the MM_* messages, and the
-// hand-over of keys and mouse messages to menu mode.
+// menu_pixels.cpp), painting of action bars, title buttons and vertical menus (box and
+// shadow), the MM_* messages, and the hand-over of keys and mouse messages to menu mode.
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
