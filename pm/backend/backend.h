@@ -165,6 +165,14 @@ struct PixelRect {
   bool empty() const { return width <= 0 || height <= 0; }
   bool operator==(const PixelRect&) const = default;
 };
+// The pixels two rects share (an empty rect when none).
+inline PixelRect commonRect(const PixelRect& a, const PixelRect& b) {
+  const int left = a.x > b.x ? a.x : b.x, top = a.y > b.y ? a.y : b.y;
+  const int right = a.x + a.width < b.x + b.width ? a.x + a.width : b.x + b.width;
+  const int bottom = a.y + a.height < b.y + b.height ? a.y + a.height : b.y + b.height;
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
 
 struct InputEvent {
   InputKind kind = InputKind::Key;

@@ -21,14 +21,6 @@ namespace {
 // More rects than this in one window are composed as their bounding rect.
 constexpr size_t kMaxDamageRects = 8;
 
-PixelRect common(const PixelRect& a, const PixelRect& b) {
-  const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.width, b.x + b.width);
-  const int bottom = std::min(a.y + a.height, b.y + b.height);
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
-}
-
 PixelRect unite(const PixelRect& a, const PixelRect& b) {
   const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
   const int right = std::max(a.x + a.width, b.x + b.width);
@@ -57,13 +49,13 @@ PixelRect pixelClipOf(Window* w) {
   PixelRect clip = rectInTopLevel(w->handle);
   for (Window* a = w; a && a != &c.desktop; a = a->parent) {
     if (!(a->style & WS_VISIBLE) || a == &c.objectRoot || !a->parent) return {};
-    clip = common(clip, rectInTopLevel(a->handle));
+    clip = commonRect(clip, rectInTopLevel(a->handle));
   }
   return clip;
 }
 
 void addPixelDamage(Window* top, PixelRect r) {
-  r = common(r, PixelRect{0, 0, static_cast<int>(top->cx), static_cast<int>(top->cy)});
+  r = commonRect(r, PixelRect{0, 0, static_cast<int>(top->cx), static_cast<int>(top->cy)});
   if (r.empty()) return;
   std::vector<PixelRect>& list = top->pixelDamage;
   // Rects that overlap or touch the new one are merged into it, so the list stays short.
@@ -93,7 +85,7 @@ std::map<HPS, pm::PixelPainter*> pixelPainters;
 void paintPixels(HWND hwnd, const PixelRect& damage, PixelComposer& composer) {
   Window* w = lookup(hwnd);
   if (!w || w->destroying || !(w->style & WS_VISIBLE)) return;
-  const PixelRect clip = common(pixelClipOf(w), damage);
+  const PixelRect clip = commonRect(pixelClipOf(w), damage);
   if (clip.empty()) return;  // its children lie within it
   Window* parent = w->parent;
   if (parent && parent != &state().desktop && w->id == FID_CLIENT &&
@@ -235,7 +227,7 @@ void damageWindowRectPixels(HWND hwnd, const RECTL& rect) {
   const PixelRect r{at.x + static_cast<int>(rect.xLeft), at.y + static_cast<int>(w->cy - rect.yTop),
                     static_cast<int>(rect.xRight - rect.xLeft),
                     static_cast<int>(rect.yTop - rect.yBottom)};
-  addPixelDamage(top, common(r, pixelClipOf(w)));
+  addPixelDamage(top, commonRect(r, pixelClipOf(w)));
 }
 
 void composeAndPresentPixels() {
@@ -290,7 +282,7 @@ void bindPixelPainter(HPS hps, HWND hwnd) {
   PixelComposer* composer = pixelComposer();
   Window* w = lookup(hwnd);
   if (!composer || !w || !state().composing) return;
-  const PixelRect clip = common(pixelClipOf(w), composingRect);
+  const PixelRect clip = commonRect(pixelClipOf(w), composingRect);
   pixelPainters[hps] = &composer->painter(hwnd, rectInTopLevel(hwnd), clip);
 }
 

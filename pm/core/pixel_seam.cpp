@@ -40,17 +40,25 @@ void installTextMeasure(const TextMeasure* measure) { installedMeasure() = measu
 PixelComposer* pixelComposer() { return pixelSurface() ? installedComposer() : nullptr; }
 void installPixelComposer(PixelComposer* composer) { installedComposer() = composer; }
 
-int mnemonicTextWidthPixels(const TextMeasure& measure, std::string_view text) {
+std::string mnemonicShownText(std::string_view text, int* marked) {
   std::string shown;
+  int letter = -1;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '~' && i + 1 < text.size() && text[i + 1] == '~') {
+    if (text[i] != '~') {
+      shown += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '~') {
       shown += '~';
       ++i;
-    } else if (text[i] != '~') {
-      shown += text[i];
+    } else if (letter < 0 && i + 1 < text.size()) {
+      letter = static_cast<int>(shown.size());
     }
   }
-  return measure.textWidth(shown);
+  if (marked) *marked = letter;
+  return shown;
+}
+
+int mnemonicTextWidthPixels(const TextMeasure& measure, std::string_view text) {
+  return measure.textWidth(mnemonicShownText(text));
 }
 
 PixelDialogUnits pixelDialogUnits(const TextMeasure& measure) {

@@ -4,6 +4,7 @@
 // backend starts. On a cell backend there is none and everything counts characters as before.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "pm/pm.h"
@@ -41,7 +42,9 @@ void installTextMeasure(const TextMeasure* measure);
 // True when the backend in use shows pixels (Backend::surfaceKind).
 bool pixelSurface();
 
-// A mnemonic text ("~" marks the letter, "~~" is one "~") measured without its marks.
+// A mnemonic text ("~" marks the letter, "~~" is one "~") as it is shown, without its marks,
+// and the index of the marked letter in it (-1 when none); and its width in the font.
+std::string mnemonicShownText(std::string_view text, int* marked = nullptr);
 int mnemonicTextWidthPixels(const TextMeasure& measure, std::string_view text);
 
 // Dialog units in pixels, from the font as PM takes them from the system font: 4 horizontal

@@ -132,7 +132,7 @@ void startMouseTracking(HWND frame, HWND captureWindow, Tracking what, unsigned 
 void trackingMouseMove(HWND frame, POINTL desktopPoint) {
   FrameState* state = frameState(frame);
   if (!state || !state->trackingByMouse) return;
-  // Pixels follow the pointer; cells keep to the character grid.
+  // On cells the frame follows the mouse by whole cells; in pixels, pixel for pixel.
   const bool pixels = core::pixelSurface();
   const LONG dx = snap(desktopPoint.x - state->mouseStart.x, pixels ? 1 : kCellWidth);
   const LONG dy = snap(desktopPoint.y - state->mouseStart.y, pixels ? 1 : kCellHeight);

@@ -9,14 +9,6 @@ namespace pm::pixel {
 
 namespace {
 
-PixelRect common(const PixelRect& a, const PixelRect& b) {
-  const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.width, b.x + b.width);
-  const int bottom = std::min(a.y + a.height, b.y + b.height);
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
-}
-
 uint32_t mix(uint32_t over, uint32_t under, unsigned coverage) {
   if (coverage >= 255) return over;
   const unsigned keep = 255 - coverage;
@@ -37,12 +29,12 @@ void SurfacePainter::aim(PixelSurface* surface, const font::Font* font, HWND hwn
   hwnd_ = hwnd;
   scale_ = font->scale();
   window_ = window;
-  windowClip_ = common(clip, window);
+  windowClip_ = commonRect(clip, window);
   clip_ = windowClip_;
 }
 
 void SurfacePainter::setClip(int x, int y, int w, int h) {
-  clip_ = common(windowClip_, PixelRect{window_.x + x, window_.y + y, w, h});
+  clip_ = commonRect(windowClip_, PixelRect{window_.x + x, window_.y + y, w, h});
 }
 
 SurfacePainter::DeviceClip SurfacePainter::deviceClip() const {
@@ -63,7 +55,7 @@ void SurfacePainter::blend(const DeviceClip& c, int dx, int dy, uint32_t colour,
 }
 
 void SurfacePainter::fillRect(int x, int y, int w, int h, PixelColour colour) {
-  const PixelRect r = common(clip_, PixelRect{window_.x + x, window_.y + y, w, h});
+  const PixelRect r = commonRect(clip_, PixelRect{window_.x + x, window_.y + y, w, h});
   if (r.empty()) return;
   const uint32_t value = pixelColour(colour);
   const int right = std::min((r.x + r.width) * scale_, surface_->width);
@@ -162,35 +154,14 @@ int SurfacePainter::text(int x, int y, std::string_view cp437, PixelColour colou
   return drawGlyphs(x, y, cp437, pixelColour(colour), -1);
 }
 
-namespace {
-// The text shown for a mnemonic text ("~" marks dropped, "~~" as one "~") and the index of the
-// marked letter in it, or -1.
-std::string shownText(std::string_view text, int* marked) {
-  std::string shown;
-  *marked = -1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '~') {
-      shown += text[i];
-    } else if (i + 1 < text.size() && text[i + 1] == '~') {
-      shown += '~';
-      ++i;
-    } else if (*marked < 0 && i + 1 < text.size()) {
-      *marked = static_cast<int>(shown.size());
-    }
-  }
-  return shown;
-}
-}  // namespace
-
 int SurfacePainter::mnemonicText(int x, int y, std::string_view cp437, PixelColour colour) {
   int marked = -1;
-  const std::string shown = shownText(cp437, &marked);
+  const std::string shown = core::mnemonicShownText(cp437, &marked);
   return drawGlyphs(x, y, shown, pixelColour(colour), marked);
 }
 
 int SurfacePainter::mnemonicTextWidth(std::string_view cp437) const {
-  int marked = -1;
-  return font_->textWidth(shownText(cp437, &marked));
+  return core::mnemonicTextWidthPixels(*font_, cp437);
 }
 
 void SurfacePainter::icon(int x, int y, const PixelIcon& icon) {

@@ -252,3 +252,30 @@ TEST_F(HiDpiTest, ADialogKeepsItsLogicalGeometryOnTwiceTheDevicePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title bar dragged by the mouse moves the dialog pixel for pixel (on cells, by cells).
+TEST_F(PixelInputTest, ADraggedTitleBarMovesTheDialogPixelForPixel) {
+  HWND dlg = NULLHANDLE;
+  SWP before{};
+  driver.then([&] {
+    dlg = ActiveWindow();
+    WinQueryWindowPos(dlg, &before);
+    const int left = before.x + 60, top = 1024 - (before.y + before.cy) + 10;
+    driver.mouseAt(pm::MouseAction::Down, left, top)
+        .mouseAt(pm::MouseAction::Move, left + 37, top + 23)
+        .mouseAt(pm::MouseAction::Up, left + 37, top + 23)
+        .then([&] {
+          SWP after;
+          WinQueryWindowPos(dlg, &after);
+          EXPECT_EQ(after.x, before.x + 37);
+          EXPECT_EQ(after.y, before.y - 23) << "down the screen is down the desktop's y";
+          EXPECT_EQ(driver.topLevel(dlg)->rect.x, after.x);
+        })
+        .key(VK_ESC);
+  });
+  RunDialog(ABOUTBOXDLGPROC, IDD_ABOUT);
+}
+
+}  // namespace
