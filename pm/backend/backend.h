@@ -270,6 +270,15 @@ class Backend {
   virtual void restack(const std::vector<uint32_t>& /*bottomToTop*/) {}
   virtual void presentSurface(uint32_t /*id*/, const PixelSurface&,
                               const std::vector<PixelRect>& /*damage*/) {}
+
+  // The clipboard of the entry fields' copy, cut and paste, UTF-8. A desktop's backend shares
+  // it with other programs (the X CLIPBOARD selection); elsewhere it is the run's own, so that
+  // text cut on a terminal is never simply lost.
+  virtual void setClipboardText(std::string_view utf8) { clipboard_.assign(utf8); }
+  virtual std::string clipboardText() { return clipboard_; }
+
+ private:
+  std::string clipboard_;
 };
 
 // The backend in use; set by WinInitialize (or installed by a test before it).

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pm/backend/backend.h"
 #include "pm/controls/entry_field.h"
+#include "pm/core/utf8.h"
 
 namespace pm::controls {
 namespace {
@@ -203,12 +205,104 @@ void moveCaret(HWND hwnd, EntryField& field, size_t to, bool extend) {
   refresh(hwnd, field);
 }
 
+// The clipboard keys as PM has them (Ctrl+Ins copies, Shift+Del cuts, Shift+Ins pastes) and as
+// Linux desktops have them (Ctrl+C, Ctrl+X, Ctrl+V). The clipboard holds UTF-8; the field's
+// code page 437 bytes go through their Unicode characters both ways.
+enum class ClipboardKey { None, Copy, Cut, Paste };
+
+ClipboardKey clipboardKeyOf(USHORT flags, MPARAM mp2) {
+  const bool shift = (flags & KC_SHIFT) != 0, ctrl = (flags & KC_CTRL) != 0;
+  if (flags & KC_VIRTUALKEY) {
+    const USHORT vk = SHORT2FROMMP(mp2);
+    if (vk == VK_INSERT && ctrl && !shift) return ClipboardKey::Copy;
+    if (vk == VK_INSERT && shift && !ctrl) return ClipboardKey::Paste;
+    if (vk == VK_DELETE && shift && !ctrl) return ClipboardKey::Cut;
+    return ClipboardKey::None;
+  }
+  if (!(flags & KC_CHAR) || !ctrl || shift) return ClipboardKey::None;
+  switch (SHORT1FROMMP(mp2)) {
+    case 'c':
+      return ClipboardKey::Copy;
+    case 'x':
+      return ClipboardKey::Cut;
+    case 'v':
+      return ClipboardKey::Paste;
+    default:
+      return ClipboardKey::None;
+  }
+}
+
+void copySelection(const EntryField& field) {
+  std::string utf8;
+  for (size_t i = field.selectionStart(); i < field.selectionEnd(); ++i)
+    appendUtf8(utf8, cp437ToUnicode(static_cast<unsigned char>(field.text[i])));
+  if (Backend* backend = currentBackend()) backend->setClipboardText(utf8);
+}
+
+// The clipboard's text in place of the selection, as far as the text limit lets it; a
+// character with no printable byte of code page 437 (a line break, a Chinese letter) is left
+// out, and anything left out beeps once.
+void pasteClipboard(HWND hwnd, EntryField& field) {
+  Backend* backend = currentBackend();
+  const std::string utf8 = backend ? backend->clipboardText() : std::string();
+  if (field.readOnly) {
+    beep();
+    return;
+  }
+  std::string bytes;
+  bool refused = false;
+  for (size_t i = 0; i < utf8.size();) {
+    const int byte = unicodeToCp437(nextUtf8(utf8, i));
+    if (byte < 0x20 || byte == 0x7F) refused = true;
+    else bytes += static_cast<char>(byte);
+  }
+  const size_t kept = field.text.size() - (field.selectionEnd() - field.selectionStart());
+  const size_t room = kept < field.limit ? field.limit - kept : 0;
+  if (bytes.size() > room) {
+    bytes.resize(room);
+    refused = true;
+  }
+  if (refused) beep();
+  if (bytes.empty()) return;
+  eraseSelection(field);
+  field.text.insert(field.caret, bytes);
+  field.anchor = field.caret += bytes.size();
+  refresh(hwnd, field);
+  textChanged(hwnd, field);
+}
+
+bool handleClipboardKey(HWND hwnd, EntryField& field, ClipboardKey key) {
+  switch (key) {
+    case ClipboardKey::None:
+      return false;
+    case ClipboardKey::Copy:
+      if (field.hasSelection()) copySelection(field);
+      return true;
+    case ClipboardKey::Cut:
+      if (!field.hasSelection()) return true;
+      copySelection(field);
+      if (field.readOnly) {
+        beep();  // copied, but a read-only text stays
+        return true;
+      }
+      eraseSelection(field);
+      refresh(hwnd, field);
+      textChanged(hwnd, field);
+      return true;
+    case ClipboardKey::Paste:
+      pasteClipboard(hwnd, field);
+      return true;
+  }
+  return false;
+}
+
 // WM_CHAR: true when the field used the key; the rest (Tab, Enter, Esc, Up, Down, Alt+letter,
 // function keys) goes on to the dialog.
 bool handleKey(HWND hwnd, EntryField& field, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1);
   if (flags & (KC_KEYUP | KC_ALT)) return false;
   bool shift = (flags & KC_SHIFT) != 0;
+  if (handleClipboardKey(hwnd, field, clipboardKeyOf(flags, mp2))) return true;
   if (flags & KC_VIRTUALKEY) {
     switch (SHORT2FROMMP(mp2)) {
       case VK_LEFT:

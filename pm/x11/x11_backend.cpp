@@ -137,6 +137,15 @@ class X11Backend final : public Backend {
     if (terminal::emergencyExitRequested()) _exit(128 + SIGINT);
   }
 
+  // The X CLIPBOARD selection, shared with every other program of the display.
+  void setClipboardText(std::string_view utf8) override {
+    if (live()) clipboard_.copy(utf8);
+  }
+  std::string clipboardText() override {
+    if (!live()) return {};
+    return clipboard_.paste([this](xcb_generic_event_t* event) { handleEvent(event); });
+  }
+
   void syncTopLevel(const TopLevelInfo& info) override;
   void destroyTopLevel(uint32_t id) override;
   void restack(const std::vector<uint32_t>& bottomToTop) override;

@@ -2,6 +2,7 @@
 // field shows (alignment, margin, scrolling, glyphs, caret, roles).
 #include <string>
 
+#include "pm/backend/backend.h"
 #include "pm/core/painter.h"
 #include "tests/pm_controls/controls_fixture.h"
 
@@ -89,6 +90,88 @@ TEST_F(EntryFieldTest, EditingKeys) {
     EXPECT_EQ(selection(hwnd), std::make_pair(c.selStart, c.selEnd));
     WinDestroyWindow(hwnd);
   }
+}
+
+// The clipboard keys: PM's Ctrl+Ins, Shift+Del, Shift+Ins and the Linux desktop's Ctrl+C,
+// Ctrl+X, Ctrl+V, through the backend's clipboard (UTF-8; the headless one keeps the run's own).
+enum class Clip { CtrlIns, ShiftDel, ShiftIns, CtrlC, CtrlX, CtrlV };
+
+MRESULT sendClipboardKey(HWND hwnd, Clip key) {
+  USHORT flags = KC_SCANCODE, ch = 0, vk = 0;
+  switch (key) {
+    case Clip::CtrlIns: flags |= KC_VIRTUALKEY | KC_CTRL, vk = VK_INSERT; break;
+    case Clip::ShiftIns: flags |= KC_VIRTUALKEY | KC_SHIFT, vk = VK_INSERT; break;
+    case Clip::ShiftDel: flags |= KC_VIRTUALKEY | KC_SHIFT, vk = VK_DELETE; break;
+    case Clip::CtrlC: flags |= KC_CHAR | KC_CTRL, ch = 'c'; break;
+    case Clip::CtrlX: flags |= KC_CHAR | KC_CTRL, ch = 'x'; break;
+    case Clip::CtrlV: flags |= KC_CHAR | KC_CTRL, ch = 'v'; break;
+  }
+  MRESULT result = WinSendMsg(hwnd, WM_CHAR, MPFROMLONG(flags | (1u << 16)), MPFROM2SHORT(ch, vk));
+  WinUpdateWindow(HWND_DESKTOP);  // a keystroke's frame, where its beep is heard
+  return result;
+}
+
+struct ClipboardCase {
+  const char* what;
+  const char* start;      // the field's text, all of it selected, then the caret moved by keys
+  const char* keys;       // as play() takes them, before the clipboard key
+  Clip key;
+  const char* clipboard;  // the clipboard before (UTF-8)
+  const char* text;       // the field after
+  const char* after;      // the clipboard after
+  int beeps;
+};
+
+TEST_F(EntryFieldTest, ClipboardKeysCopyCutAndPaste) {
+  const ClipboardCase cases[] = {
+      {"Ctrl+Ins copies the selection", "abcd", "<H><SR><SR>", Clip::CtrlIns, "x", "abcd", "ab", 0},
+      {"Ctrl+C copies too", "abcd", "<A>", Clip::CtrlC, "", "abcd", "abcd", 0},
+      {"a copy without a selection leaves the clipboard", "abcd", "", Clip::CtrlIns, "x", "abcd", "x", 0},
+      {"Shift+Del cuts", "abcd", "<SL><SL>", Clip::ShiftDel, "", "ab", "cd", 0},
+      {"Ctrl+X cuts too", "abcd", "<A>", Clip::CtrlX, "", "", "abcd", 0},
+      {"Shift+Ins pastes at the caret", "ab", "", Clip::ShiftIns, "12", "ab12", "12", 0},
+      {"Ctrl+V pastes in place of the selection", "25.00", "<A>", Clip::CtrlV, "30", "30", "30", 0},
+      {"code page 437 goes out as Unicode", "\x9C" "5", "<A>", Clip::CtrlC, "", "\x9C" "5", "\xC2\xA3" "5", 0},
+      {"Unicode comes in as code page 437", "", "", Clip::CtrlV, "\xC2\xA3" "5", "\x9C" "5", "\xC2\xA3" "5", 0},
+      {"a character with no byte is left out, with a beep", "", "", Clip::CtrlV, "1\xE2\x82\xAC" "2\n", "12",
+       "1\xE2\x82\xAC" "2\n", 1},
+  };
+  pm::Backend* backend = pm::currentBackend();
+  ASSERT_NE(backend, nullptr);
+  for (const ClipboardCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    backend->setClipboardText(c.clipboard);
+    HWND hwnd = field(0, c.start);
+    play(hwnd, c.keys);
+    const int beeps = driver().beeps();
+    EXPECT_TRUE(LONGFROMMR(sendClipboardKey(hwnd, c.key)));
+    EXPECT_EQ(textOf(hwnd), c.text);
+    EXPECT_EQ(backend->clipboardText(), c.after);
+    EXPECT_EQ(driver().beeps() - beeps, c.beeps);
+    WinDestroyWindow(hwnd);
+  }
+}
+
+TEST_F(EntryFieldTest, ClipboardKeysKeepTheLimitAndReadOnly) {
+  pm::Backend* backend = pm::currentBackend();
+  ASSERT_NE(backend, nullptr);
+  HWND hwnd = field(0, "");
+  WinSendMsg(hwnd, EM_SETTEXTLIMIT, MPFROMSHORT(4), MPVOID);
+  backend->setClipboardText("123456");
+  int beeps = driver().beeps();
+  sendClipboardKey(hwnd, Clip::ShiftIns);
+  EXPECT_EQ(textOf(hwnd), "1234") << "a paste is cut at the text limit";
+  EXPECT_EQ(driver().beeps() - beeps, 1);
+
+  WinSendMsg(hwnd, EM_SETREADONLY, MPFROMSHORT(TRUE), MPVOID);
+  play(hwnd, "<A>");
+  beeps = driver().beeps();
+  sendClipboardKey(hwnd, Clip::ShiftDel);
+  EXPECT_EQ(textOf(hwnd), "1234") << "a read-only text is copied, not cut";
+  EXPECT_EQ(backend->clipboardText(), "1234");
+  sendClipboardKey(hwnd, Clip::CtrlV);
+  EXPECT_EQ(textOf(hwnd), "1234") << "nor pasted into";
+  EXPECT_EQ(driver().beeps() - beeps, 2);
 }
 
 TEST_F(EntryFieldTest, ControlCharactersAreRefusedWithABeep) {

@@ -5,6 +5,7 @@
 //   headless_reference WIDTH HEIGHT SCALE OUTDIR STEP...
 //     key:NAME        a key: newline, esc, tab, backtab, f1, f10, up, down, left, right
 //     alt:LETTER      Alt+letter
+//     ctrl:LETTER     Ctrl+letter
 //     type:TEXT       characters
 //     shot:NAME       every shown top-level window, bottom to top: OUTDIR/NAME.txt lists
 //                     "INDEX X Y WIDTH HEIGHT TITLE" (desktop, lower-left origin) and
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
       driver.key(kKeys.at(value), value == "backtab");
     } else if (kind == "alt" && value.size() == 1) {
       driver.alt(value[0]);
+    } else if (kind == "ctrl" && value.size() == 1) {
+      driver.ctrl(value[0]);
     } else if (kind == "type") {
       driver.type(value);
     } else if (kind == "shot") {

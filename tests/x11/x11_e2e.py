@@ -66,6 +66,8 @@ class Session:
             self.steps.append(step)
             if step.startswith("alt:"):
                 self.server.keys("alt+" + step[4:])
+            elif step.startswith("ctrl:"):
+                self.server.keys("ctrl+" + step[5:])
             elif step.startswith("type:"):
                 self.server.type(step[5:])
             else:
@@ -279,6 +281,25 @@ def case_sigterm_in_dialog(session):
     session.program.signal(signal.SIGTERM)
     expect_exit(session, "exit status after SIGTERM")
     expect_equal(FIRST_START_RECORD, read_profile(session.folder), "NURVO.PFL")
+
+
+def case_clipboard(session):
+    # Ctrl+C puts the selected rate on the X CLIPBOARD, where another program reads it; Ctrl+V
+    # takes it back into the hours field.
+    start_to_main_window(session)
+    session.step("alt:e", "type:w")
+    session.expect_windows("Wage Entry")
+    session.step("ctrl:c")
+    pasted = session.server.wait(lambda: session.server.run([options.probe, "clipboard"]),
+                                 "the CLIPBOARD to hold the copied rate")
+    expect_equal("25.00", pasted, "the CLIPBOARD's text as another program pastes it")
+    session.step("key:tab", "ctrl:v")
+    session.expect_windows("Wage Entry with the rate pasted into the hours")
+    session.step("key:newline")
+    session.expect_windows("the main window after OK")
+    exit_program(session)
+    expect_equal((25.0, 25.0), struct.unpack("<2d", read_profile(session.folder)[:16]),
+                 "rate and the pasted hours saved")
 
 
 def run_no_display(folder):

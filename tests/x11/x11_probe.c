@@ -10,6 +10,8 @@
  *                                    (MODIFIER held, a keysym too) through XTEST and prints
  *                                    "key NS" just before; "point WINDOW" moves the pointer
  *                                    to the window's middle; end of input ends it.
+ *   x11_probe clipboard              prints the CLIPBOARD selection's text (UTF8_STRING), as
+ *                                    a program pasting it gets it; status 1 when none came
  *   x11_probe close WINDOW           closes the window as a window manager's close button
  *                                    does: through the window manager (_NET_CLOSE_WINDOW)
  *                                    when one runs, else WM_DELETE_WINDOW sent to it directly
@@ -211,6 +213,35 @@ static int close_window(xcb_window_t window) {
   return 0;
 }
 
+static int print_clipboard(void) {
+  const xcb_window_t window = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, NULL);
+  const xcb_atom_t property = atom("X11_PROBE_PASTE");
+  xcb_convert_selection(c, window, atom("CLIPBOARD"), atom("UTF8_STRING"), property, XCB_CURRENT_TIME);
+  xcb_flush(c);
+  const long long deadline = now_ns() + 2000000000LL;
+  while (now_ns() < deadline) {
+    xcb_generic_event_t *event = xcb_poll_for_event(c);
+    if (!event) {
+      usleep(1000);
+      continue;
+    }
+    const int notify = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+    const xcb_atom_t got = notify ? ((xcb_selection_notify_event_t *)event)->property : XCB_ATOM_NONE;
+    free(event);
+    if (!notify) continue;
+    if (got == XCB_ATOM_NONE) return 1;
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 1, window, property, XCB_ATOM_ANY, 0, 65536), NULL);
+    if (!reply) return 1;
+    fwrite(xcb_get_property_value(reply), 1, (size_t)xcb_get_property_value_length(reply), stdout);
+    free(reply);
+    return 0;
+  }
+  return 1;
+}
+
 int main(int argc, char **argv) {
   int number = 0;
   c = xcb_connect(NULL, &number);
@@ -223,7 +254,8 @@ int main(int argc, char **argv) {
   screen = it.data;
   if (argc == 4 && strcmp(argv[1], "shot") == 0) return shot((xcb_window_t)strtoul(argv[2], NULL, 0), argv[3]);
   if (argc == 2 && strcmp(argv[1], "watch") == 0) return watch();
+  if (argc == 2 && strcmp(argv[1], "clipboard") == 0) return print_clipboard();
   if (argc == 3 && strcmp(argv[1], "close") == 0) return close_window((xcb_window_t)strtoul(argv[2], NULL, 0));
-  fprintf(stderr, "usage: x11_probe shot WINDOW FILE.ppm | watch | close WINDOW\n");
+  fprintf(stderr, "usage: x11_probe shot WINDOW FILE.ppm | watch | clipboard | close WINDOW\n");
   return 2;
 }
