@@ -199,6 +199,7 @@ class X11Backend final : public Backend {
   void handleScreenChange();
   void pushMouse(XWindow& window, int rootX, int rootY, int button, MouseAction action);
   void configure(XWindow& window, const DeviceRect& rect);
+  DeviceRect keptToWorkArea(const TopLevelInfo& info, const DeviceRect& rect);
   void showOrHide(XWindow& window, bool visible);
   void updateGrab();
   void keepFocusOnWanted();
@@ -522,10 +523,35 @@ void X11Backend::keepFocusOnWanted() {
   focused_ = 0;
 }
 
+// A sizable frame that covers the whole desktop is a maximized one: it is kept to the work
+// area, the part of the monitor a window manager's panels and docks leave free
+// (_NET_WORKAREA), and the core is told where it went. Without a window manager the work area
+// is the monitor.
+DeviceRect X11Backend::keptToWorkArea(const TopLevelInfo& info, const DeviceRect& rect) {
+  const DeviceRect& monitor = layout_.monitor;
+  const DeviceRect& work = layout_.workArea;
+  const bool coversDesktop = rect.x <= monitor.x && rect.y <= monitor.y &&
+                             rect.x + rect.width >= monitor.x + monitor.width &&
+                             rect.y + rect.height >= monitor.y + monitor.height;
+  if (info.kind != TopLevelKind::Frame || !info.sizable || !coversDesktop || work == monitor)
+    return rect;
+  const DeviceRect kept{work.x + rect.x - monitor.x, work.y + rect.y - monitor.y,
+                        rect.width - (monitor.width - work.width),
+                        rect.height - (monitor.height - work.height)};
+  const x11::LogicalRect r = x11::logicalRectOf(layout_, kept);
+  InputEvent e;
+  e.kind = InputKind::WindowGeometry;
+  e.window = info.id;
+  e.rect = {r.x, r.y, r.width, r.height};
+  push(e);
+  return kept;
+}
+
 void X11Backend::syncTopLevel(const TopLevelInfo& info) {
   if (!live()) return;
-  const DeviceRect rect =
-      x11::deviceRectOf(layout_, info.rect.x, info.rect.y, info.rect.width, info.rect.height);
+  const DeviceRect rect = keptToWorkArea(
+      info,
+      x11::deviceRectOf(layout_, info.rect.x, info.rect.y, info.rect.width, info.rect.height));
   XWindow* w = byId(info.id);
   if (!w) {
     XWindow created;

@@ -26,8 +26,6 @@ from x11_harness import XProgram, XServer, difference, read_ppm  # noqa: E402
 WIDTH, HEIGHT = 1280, 1024
 TITLE = "Nurvo - (C) 2026 Nurvo Developers"
 FIRST_START_RECORD = record(0, 0, 0, 0, 0, 0, 0, 2213, 2218)
-# The main window: lower left at (55, 350) of the screen, 525 x 75; X counts y from the top.
-MAIN_WINDOW = (55, HEIGHT - 350 - 75, 525, 75)
 
 # The steps of headless_reference and the keys of xdotool that make the same state.
 KEYS = {"key:newline": "Return", "key:esc": "Escape", "key:tab": "Tab", "key:f1": "F1",
@@ -45,11 +43,15 @@ class Session:
     """xnurvo on an X server of its own, and the headless pictures of the states a case
     reaches, made by replaying its steps on the headless backend."""
 
-    def __init__(self, folder, profile=None):
+    def __init__(self, folder, profile=None, scale=1):
         self.folder = folder
+        self.scale = scale
         self.steps = []
         self.shots = 0
         self.server = XServer(WIDTH, HEIGHT, window_manager=options.wm == "openbox")
+        if scale != 1:  # the resolution desktops publish for HiDPI screens
+            self.server.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                             "RESOURCE_MANAGER", f"Xft.dpi:\t{96 * scale}\n"], check=True)
         self.program = None
         self.reference_folder = os.path.join(folder, "reference")
         os.mkdir(self.reference_folder)
@@ -82,7 +84,8 @@ class Session:
         os.mkdir(work)
         if self.profile is not None:
             write_profile(work, self.profile)
-        result = subprocess.run([options.reference, str(WIDTH), str(HEIGHT), "1", work,
+        s = self.scale
+        result = subprocess.run([options.reference, str(WIDTH // s), str(HEIGHT // s), str(s), work,
                                  *self.steps, f"shot:{name}", "close"], cwd=work,
                                 capture_output=True, text=True, timeout=DEADLINE)
         if result.returncode != 0:
@@ -92,7 +95,7 @@ class Session:
             for line in listing:
                 index, x, y, w, h, title = (line.rstrip("\n").split(" ", 5) + [""])[:6]
                 x, y, w, h = int(x), int(y), int(w), int(h)
-                windows.append((title, x, HEIGHT - y - h, w, h,
+                windows.append((title, x * s, (HEIGHT // s - y - h) * s, w * s, h * s,
                                 os.path.join(work, f"{name}-{index}.ppm")))
         return windows
 
@@ -150,20 +153,24 @@ class Session:
         self.server.stop()
 
 
-def centred(window):
-    """A dialog's place as CenterDialog computes it on the 1280 x 1024 desktop (in X's y)."""
+def centred(window, scale=1):
+    """A dialog's place as CenterDialog computes it on the 1280 x 1024 desktop (in X's y), in
+    logical pixels of scale x scale device pixels."""
     _, _, _, _, w, h = window
-    x, y = (WIDTH - w) // 2, (HEIGHT - h) // 2
-    return (x, HEIGHT - y - h, w, h)
+    width, height, w, h = WIDTH // scale, HEIGHT // scale, w // scale, h // scale
+    x, y = (width - w) // 2, (height - h) // 2
+    return (x * scale, (height - y - h) * scale, w * scale, h * scale)
 
 
 def start_to_main_window(session):
+    s = session.scale
     session.start()
     about = session.expect_windows("the About box first, centred, as drawn headless")
-    expect_equal(centred(about["About Nurvo"]), about["About Nurvo"][2:], "the About box's place")
+    expect_equal(centred(about["About Nurvo"], s), about["About Nurvo"][2:], "the About box's place")
     session.step("key:newline")
     main = session.expect_windows("the main window after the About box")
-    expect_equal(MAIN_WINDOW, main[TITLE][2:], "the main window's place")
+    x, y, w, h = 55, HEIGHT // s - 350 - 75, 525, 75
+    expect_equal((x * s, y * s, w * s, h * s), main[TITLE][2:], "the main window's place")
     return main[TITLE]
 
 
@@ -302,6 +309,63 @@ def case_clipboard(session):
                  "rate and the pasted hours saved")
 
 
+def case_hidpi(session):
+    # At twice 96 dots per inch every logical pixel is 2 x 2 device pixels: the main window is
+    # 1050 x 150 at (110, 348) of the 1280 x 1024 screen, the font drawn at twice its size.
+    start_to_main_window(session)
+    session.step("alt:d", "type:s")
+    session.expect_windows("the Earnings Summary at twice the size")
+    session.step("key:esc")
+    session.expect_windows("the main window after Esc")
+    exit_program(session)
+
+
+def case_maximize_to_work_area(session):
+    # Maximize fills the work area: the screen less the panels a desktop publishes in
+    # _NET_WORKAREA (here a 40-pixel panel at the bottom; openbox publishes the whole screen).
+    if options.wm == "none":
+        session.server.run(["xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set",
+                            "_NET_WORKAREA", f"0, 0, {WIDTH}, {HEIGHT - 40}"], check=True)
+    work = (0, 0, WIDTH, HEIGHT - 40 if options.wm == "none" else HEIGHT)
+    start_to_main_window(session)
+    # The maximize button, the rightmost of the title bar, clicked; then the same button (now
+    # restore) at the top right of the maximized window. (openbox keeps Alt+Space for itself.)
+    def main_window():
+        return [w[2:] for w in session.server.windows() if w[1] == TITLE]
+
+    def click(x, y):
+        session.server.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+    click(55 + 525 - 12, HEIGHT - 350 - 75 + 12)
+    session.server.wait(lambda: main_window() == [work], f"the main window maximized to {work}")
+    click(work[2] - 12, 12)
+    session.server.wait(lambda: main_window() == [(55, HEIGHT - 350 - 75, 525, 75)],
+                        "the main window restored to its place")
+    session.steps = ["key:newline"]  # the picture of the restored window, as after the start
+    session.expect_windows("the restored main window as drawn headless")
+    exit_program(session)
+
+
+def case_click_on_owner_keeps_the_dialog(session):
+    # While Wage Entry is up the main window is disabled: a click on it leaves the dialog in
+    # front with the keyboard (a window manager that raised and focused the owner is undone).
+    start_to_main_window(session)
+    session.step("alt:e", "type:w")
+    session.expect_windows("Wage Entry")
+    session.server.run(["xdotool", "mousemove", "70", str(HEIGHT - 350 - 20), "click", "1"],
+                       check=True)
+    session.server.wait(lambda: session.server.run(["xdotool", "getwindowfocus",
+                                                    "getwindowname"]).strip() == "Wage Entry",
+                        "the keyboard back in Wage Entry")
+    session.expect_windows("Wage Entry in front, as before the click")
+    session.step("type:30")  # typed into the dialog, which had the keyboard all along
+    session.expect_windows("Wage Entry with the rate typed after the click")
+    session.step("key:newline")
+    session.expect_windows("the main window after OK")
+    exit_program(session)
+    expect_equal(30.0, struct.unpack("<d", read_profile(session.folder)[:8])[0], "the rate saved")
+
+
 def run_no_display(folder):
     """Without a display: one line on standard error and a non-zero status, nothing written."""
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
@@ -318,7 +382,7 @@ def run_no_display(folder):
 
 def in_session(case):
     def run(_program, folder):
-        session = Session(folder)
+        session = Session(folder, scale=2 if case is case_hidpi else 1)
         try:
             case(session)
         finally:
