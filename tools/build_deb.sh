@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package nurvo_<version>_<arch>.deb in OUT (build-deb/ unless told), from a
-# copy of the source tree made there, so the tree itself gets none of dpkg-buildpackage's
-# leavings; then lintian must find no error or warning in it, and the AppStream metadata and
-# desktop entry it installs must validate.
+# Builds the Debian packages nurvo_<version>_<arch>.deb (the terminal program) and
+# xnurvo_<version>_<arch>.deb (the X11 one) in OUT (build-deb/ unless told), from a copy of the
+# source tree made there, so the tree itself gets none of dpkg-buildpackage's
+# leavings; then lintian must find no error or warning in them, the AppStream metadata and the
+# desktop entries they install must validate, and the terminal package must depend on nothing of
+# X or fonts.
 #     tools/build_deb.sh [OUT [JOBS]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,8 +40,16 @@ fi
 (cd "$source" && dpkg-buildpackage --no-sign -J"$jobs")
 
 deb="$out/nurvo_${version}_${arch}.deb"
+xdeb="$out/xnurvo_${version}_${arch}.deb"
 changes="$out/nurvo_${version}_${arch}.changes"
-[ -f "$deb" ] || { echo "build_deb: $deb was not built" >&2; exit 1; }
+for built in "$deb" "$xdeb"; do
+  [ -f "$built" ] || { echo "build_deb: $built was not built" >&2; exit 1; }
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+if grep -Eq 'libx|xcb|xkb|freetype|png|font' <<<"$depends"; then
+  echo "build_deb: the terminal package depends on X or font libraries: $depends" >&2
+  exit 1
+fi
 
 echo "Checking the package with lintian"
 lintian --fail-on error,warning --display-info "$changes"
@@ -47,6 +57,13 @@ lintian --fail-on error,warning --display-info "$changes"
 contents=$(mktemp -d)
 trap 'rm -rf "$contents"' EXIT
 dpkg-deb -x "$deb" "$contents"
+dpkg-deb -x "$xdeb" "$contents"
 appstreamcli validate --no-net "$contents"/usr/share/metainfo/*.metainfo.xml
 desktop-file-validate "$contents"/usr/share/applications/*.desktop
-echo "Built $deb"
+# Two menu entries, two names: a menu never shows "Nurvo" twice.
+names=$(grep -h '^Name=' "$contents"/usr/share/applications/*.desktop | sort)
+if [ "$(uniq -d <<<"$names")" != "" ]; then
+  echo "build_deb: two menu entries carry one name: $names" >&2
+  exit 1
+fi
+echo "Built $deb and $xdeb"

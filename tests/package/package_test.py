@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""The Debian package as a person gets it: installed into this system with dpkg -i, nurvo
-started from an empty folder in a real terminal (tmux), the About box, help by F1 from the main
-window, Exit, NURVO.PFL in that folder; then dpkg -r, after which nothing of the package is
-left under /usr. It changes the system, so it runs as root only (make test-package).
+"""The Debian packages as a person gets them: nurvo and xnurvo installed into this system with
+dpkg -i; nurvo started from an empty folder in a real terminal (tmux), xnurvo from another on
+Xvfb: the About box, help by F1 from the main window, Exit, NURVO.PFL in that folder; then
+dpkg -r, after which nothing of either package is left under /usr. It changes the system, so
+it runs as root only (make test-package).
 
-    package_test.py DEB_FOLDER      (the folder that make deb built nurvo_<version>_<arch>.deb in)
+    package_test.py DEB_FOLDER      (the folder that make deb built the two packages in)
 """
 
 import glob
@@ -20,8 +21,11 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from nurvo_e2e import exit_program, start_to_main_window  # noqa: E402
 from script_cases import private_folder  # noqa: E402
 from terminal_harness import Failure, ProgramPane  # noqa: E402
+from x11_harness import XProgram, XServer  # noqa: E402
 
 INSTALLED_NURVO = "/usr/bin/nurvo"
+INSTALLED_XNURVO = "/usr/bin/xnurvo"
+PACKAGES = ["nurvo", "xnurvo"]  # installed in this order, removed in the other
 # What the package must install, besides its documentation.
 EXPECTED_FILES = [
     INSTALLED_NURVO,
@@ -30,6 +34,9 @@ EXPECTED_FILES = [
     "/usr/share/applications/org.nurvo.Nurvo.desktop",
     "/usr/share/icons/hicolor/scalable/apps/org.nurvo.Nurvo.svg",
     "/usr/share/metainfo/org.nurvo.Nurvo.metainfo.xml",
+    INSTALLED_XNURVO,
+    "/usr/share/man/man1/xnurvo.1.gz",
+    "/usr/share/applications/org.nurvo.Nurvo.Window.desktop",
 ]
 
 
@@ -41,16 +48,16 @@ def run(*command):
     return result.stdout
 
 
-def find_deb(folder):
+def find_deb(folder, package):
     arch = run("dpkg", "--print-architecture").strip()
-    debs = glob.glob(os.path.join(folder, f"nurvo_*_{arch}.deb"))
+    debs = glob.glob(os.path.join(folder, f"{package}_*_{arch}.deb"))
     if len(debs) != 1:
-        raise Failure(f"expected one nurvo_<version>_{arch}.deb in {folder}, found {debs}")
+        raise Failure(f"expected one {package}_<version>_{arch}.deb in {folder}, found {debs}")
     return debs[0]
 
 
 def installed_paths():
-    return [line for line in run("dpkg-query", "-L", "nurvo").splitlines()
+    return [line for package in PACKAGES for line in run("dpkg-query", "-L", package).splitlines()
             if line.startswith("/") and line != "/."]
 
 
@@ -79,6 +86,40 @@ def run_installed_program(workdir):
         raise Failure(f"NURVO.PFL: expected 52 bytes, saw {size}")
 
 
+def run_installed_window_program(workdir):
+    """The installed xnurvo from an empty folder on Xvfb: the About box, the main window, help
+    by F1 (from /usr/share/nurvo), Exit by its mnemonic, NURVO.PFL of 52 bytes."""
+    home = os.path.join(workdir, "empty-x11")
+    os.mkdir(home)
+    server = XServer()
+    program = None
+    try:
+        program = XProgram(server, [INSTALLED_XNURVO], home)
+
+        def titles():
+            return sorted(w[1] for w in server.windows())
+
+        server.wait(lambda: titles() == ["About Nurvo"], "the About box")
+        server.keys("Return")
+        server.wait(lambda: len(titles()) == 1 and titles()[0].startswith("Nurvo - "),
+                    "the main window")
+        server.keys("F1")
+        server.wait(lambda: "Nurvo Help Window" in titles(), "the help window")
+        server.keys("Escape")
+        server.wait(lambda: "Nurvo Help Window" not in titles(), "the help window closed")
+        server.keys("alt+x")
+        status = program.wait_exit()
+        if status != 0:
+            raise Failure(f"xnurvo ended with status {status}: {program.stderr()!r}")
+    finally:
+        if program:
+            program.close()
+        server.stop()
+    left = sorted(name for name in os.listdir(home) if name != ".stderr")
+    if left != ["NURVO.PFL"] or os.path.getsize(os.path.join(home, "NURVO.PFL")) != 52:
+        raise Failure(f"expected NURVO.PFL of 52 bytes alone after Exit, the folder holds {left}")
+
+
 def expect_removed(paths):
     """Every file of the package is gone; a folder of it may stay only while another package
     owns it too."""
@@ -89,7 +130,7 @@ def expect_removed(paths):
             shared = subprocess.run(["dpkg-query", "-S", path], capture_output=True).returncode == 0
             if shared:
                 continue
-        raise Failure(f"{path} is still there after dpkg -r nurvo")
+        raise Failure(f"{path} is still there after dpkg -r {' '.join(PACKAGES)}")
 
 
 def main():
@@ -105,17 +146,18 @@ def main():
     with private_folder("nurvo_package") as workdir:
         installed = False
         try:
-            deb = find_deb(sys.argv[1])
-            print(f"dpkg -i {deb}")
-            run("dpkg", "-i", deb)
+            debs = [find_deb(sys.argv[1], package) for package in PACKAGES]
+            print(f"dpkg -i {' '.join(debs)}")
+            run("dpkg", "-i", *debs)
             installed = True
             paths = installed_paths()
             missing = [f for f in EXPECTED_FILES if f not in paths or not os.path.isfile(f)]
             if missing:
                 raise Failure(f"the package does not install {missing}")
             run_installed_program(workdir)
-            print("dpkg -r nurvo")
-            run("dpkg", "-r", "nurvo")
+            run_installed_window_program(workdir)
+            print(f"dpkg -r {' '.join(reversed(PACKAGES))}")
+            run("dpkg", "-r", *reversed(PACKAGES))
             installed = False
             expect_removed(paths)
         except Failure as failure:
@@ -123,9 +165,9 @@ def main():
             return 1
         finally:
             if installed:
-                subprocess.run(["dpkg", "-r", "nurvo"], capture_output=True)
-    print("passed package test: installed, ran from an empty folder (About, help, Exit, "
-          "NURVO.PFL), removed without a trace under /usr")
+                subprocess.run(["dpkg", "-r", *reversed(PACKAGES)], capture_output=True)
+    print("passed package test: nurvo and xnurvo installed, each ran from an empty folder "
+          "(About, help, Exit, NURVO.PFL), removed without a trace under /usr")
     return 0
 
 
