@@ -9,6 +9,7 @@
 
 #include "pm/core/modal_loop.h"
 #include "pm/core/painter.h"
+#include "pm/core/pixel_composer.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
 #include "pm/help/help_internal.h"
@@ -409,6 +410,7 @@ void showHelpPage(HWND instance, const std::string& title, bool showPanelIds, He
                                     NULLHANDLE, 0, &client);
   if (window.frame && client) {
     window.client = client;
+    core::setTopLevelKind(window.frame, TopLevelKind::Help);  // a desktop's wheel scrolls it
     placeWindow(window.frame);
     WinSetFocus(HWND_DESKTOP, client);
     runModalLoop(window.frame, activeBefore, window.done);

@@ -264,7 +264,13 @@ def case_saved_and_reloaded(session):
 def case_help(session):
     start_to_main_window(session)
     session.step("key:f1")
-    session.expect_windows("the help window for the main window")
+    shown = session.expect_windows("the help window for the main window")
+    # A notch of the wheel over the help window scrolls it three lines, as three Down keys do.
+    help_window = shown["Nurvo Help Window"]
+    session.server.run(["xdotool", "mousemove", str(help_window[2] + 200),
+                        str(help_window[3] + 200), "click", "5"], check=True)
+    session.steps += ["key:down"] * 3
+    session.expect_windows("the help window a wheel notch down")
     session.step("key:esc")
     session.expect_windows("the main window after Esc closed help")
     exit_program(session)
