@@ -58,10 +58,13 @@ void SurfacePainter::fillRect(int x, int y, int w, int h, PixelColour colour) {
   const PixelRect r = commonRect(clip_, PixelRect{window_.x + x, window_.y + y, w, h});
   if (r.empty()) return;
   const uint32_t value = pixelColour(colour);
-  const int right = std::min((r.x + r.width) * scale_, surface_->width);
-  const int bottom = std::min((r.y + r.height) * scale_, surface_->height);
-  for (int dy = std::max(r.y * scale_, 0); dy < bottom; ++dy)
-    std::fill(surface_->row(dy) + std::max(r.x * scale_, 0), surface_->row(dy) + right, value);
+  const DeviceClip c = deviceClip();
+  const int left = std::max(r.x * scale_, c.left),
+            right = std::min((r.x + r.width) * scale_, c.right);
+  const int bottom = std::min((r.y + r.height) * scale_, c.bottom);
+  if (right <= left) return;
+  for (int dy = std::max(r.y * scale_, c.top); dy < bottom; ++dy)
+    std::fill(surface_->row(dy) + left, surface_->row(dy) + right, value);
 }
 
 // Light on the top and left, dark on the bottom and right (sunken: the other way round); the
