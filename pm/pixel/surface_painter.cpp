@@ -105,8 +105,9 @@ void SurfacePainter::disc(int x, int y, int diameter, int thickness, PixelColour
   const int left = (window_.x + x) * scale_, top = (window_.y + y) * scale_;
   const int span = diameter * scale_;
   const DeviceClip clip = deviceClip();
-  for (int dy = top; dy < top + span; ++dy)
-    for (int dx = left; dx < left + span; ++dx) {
+  // Only the pixels of the square inside the clip are sampled.
+  for (int dy = std::max(top, clip.top); dy < std::min(top + span, clip.bottom); ++dy)
+    for (int dx = std::max(left, clip.left); dx < std::min(left + span, clip.right); ++dx) {
       unsigned inside = 0;
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx) {
