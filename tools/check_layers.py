@@ -250,9 +250,8 @@ def check_part_compile(model, unit, where):
     exposed = {model.include_root / t for t in allowed}
     for directory in unit.include_dirs():
         if model.in_tree(directory) and directory not in exposed:
-            faults.append(f"{where} ({target}) searches {directory} for headers: a part of pm/ "
-                          f"sees only the header folders of what lies below it "
-                          f"(tools/layers.cmake)")
+            faults.append(f"{target} searches {directory} for headers: a part of pm/ sees only "
+                          f"the header folders of what lies below it (tools/layers.cmake)")
     for header in sorted(unit.headers()):
         header_folder = model.pm_folder(header)
         if header_folder is None:

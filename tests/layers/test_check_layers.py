@@ -132,7 +132,7 @@ CASES = {
         both(prepend("pm/controls/controls.cpp", "#include <pm/dialog/dialog_state.h>"),
              append("pm/core/CMakeLists.txt",
                     "target_include_directories(pm_core PUBLIC ${PROJECT_SOURCE_DIR})")),
-        ("check", "pm/core/core.cpp (pm_core) searches",
+        ("check", "pm_core searches",
                   "pm/controls/controls.cpp includes pm/dialog/dialog_state.h")),
     "program_header_in_pm": (
         prepend("pm/menu/menu.cpp", '#include "shell/shell.h"'),
