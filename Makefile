@@ -49,6 +49,11 @@ test-arm64:
 
 test: test-plain test-san test-arm64
 
+# make check-format: every C++ file as .clang-format lays it out (Debian's clang-format 14).
+.PHONY: check-format
+check-format: deps
+	tools/check_format.sh
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
