@@ -9,7 +9,7 @@ x11_packages=(pkg-config libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xk
               libxcb-damage0-dev libxcb-xtest0-dev libxkbcommon-dev libxkbcommon-x11-dev
               librsvg2-bin xvfb xdotool openbox x11-utils)
 packages=(cmake g++ make libgtest-dev libncurses-dev libfreetype-dev libpng-dev fonts-dejavu-core
-          tmux python3 procps "${x11_packages[@]}" ${NURVO_EXTRA_PACKAGES:-})
+          tmux python3 procps clang-format-14 "${x11_packages[@]}" ${NURVO_EXTRA_PACKAGES:-})
 
 command -v dpkg-query >/dev/null 2>&1 || exit 0   # not a Debian system: let the build tell
 

@@ -10,7 +10,7 @@
 
 #include "pm/core/text_measure.h"
 #include "pm/pixel/palette.h"
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm {
 

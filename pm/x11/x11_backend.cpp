@@ -20,12 +20,12 @@
 #include "pm/backend/backend.h"
 #include "pm/pixel/pixel_path.h"
 #include "pm/pm.h"
-#include "pm/terminal/terminal_signals.h"
 #include "pm/x11/x11_clipboard.h"
 #include "pm/x11/x11_display.h"
 #include "pm/x11/x11_image.h"
 #include "pm/x11/x11_keyboard.h"
 #include "pm/x11/x11_screen.h"
+#include "pm/x11/x11_signals.h"
 #include "pm/x11/x11_windows.h"
 
 namespace pm {
@@ -88,7 +88,7 @@ class X11Backend final : public Backend {
   bool inputPending() override {
     if (!pending_.empty()) return true;
     if (!live()) return false;
-    if (terminal::signalsPending()) handleSignals();
+    if (x11::closeRequestsPending()) handleSignals();
     readEvents();
     return !pending_.empty();
   }
@@ -96,13 +96,13 @@ class X11Backend final : public Backend {
   bool waitEvent(InputEvent& event, int timeoutMs) override {
     const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
-      if (terminal::signalsPending()) handleSignals();
+      if (x11::closeRequestsPending()) handleSignals();
       if (live()) readEvents();
       if (pending_.empty() && live()) keepFocusOnWanted();
       // A display that is gone gives nothing more: a program still waiting once its close
       // was handled is asked again, and the window system ends the run.
       if (pending_.empty() && gone_) push(InputKind::Close);
-      if (pending_.empty() && terminal::emergencyExitRequested()) terminal::emergencyExit();
+      if (pending_.empty() && x11::emergencyExitRequested()) _exit(128 + SIGINT);
       if (!pending_.empty()) {
         event = pending_.front();
         pending_.pop_front();
@@ -115,7 +115,7 @@ class X11Backend final : public Backend {
         wait = static_cast<int>(deadline - now);
       }
       if (live()) xcb_flush(display_->connection());
-      pollfd fds[2] = {{terminal::signalWakeFd(), POLLIN, 0},
+      pollfd fds[2] = {{x11::signalWakeFd(), POLLIN, 0},
                        {live() ? display_->fd() : -1, POLLIN, 0}};
       poll(fds, 2, wait);
       if (fds[1].revents & (POLLHUP | POLLERR)) connectionLost();
@@ -133,8 +133,8 @@ class X11Backend final : public Backend {
     keyboard_.reset();
     display_.reset();
     pixel::removePixelPath();
-    terminal::removeSignalHandlers();
-    if (terminal::emergencyExitRequested()) _exit(128 + SIGINT);
+    x11::removeSignalHandlers();
+    if (x11::emergencyExitRequested()) _exit(128 + SIGINT);
   }
 
   // The X CLIPBOARD selection, shared with every other program of the display.
@@ -182,10 +182,10 @@ class X11Backend final : public Backend {
     push(InputKind::Close);
   }
 
+  // One Close however many close signals come: the window system keeps to it until the run
+  // ends.
   void handleSignals() {
-    const terminal::PendingSignals signals = terminal::takePendingSignals();
-    if (signals.suspend) terminal::stopProcess();  // the windows stay; the program stops
-    if (signals.closeRequests > 0 && !closeSent_) {
+    if (x11::takeCloseRequests() > 0 && !closeSent_) {
       closeSent_ = true;
       push(InputKind::Close);
     }
@@ -631,7 +631,7 @@ std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
     why = "the X display has no usable keyboard extension (XKB)";
     return nullptr;
   }
-  if (!terminal::installSignalHandlers(-1, std::string(), why)) return nullptr;
+  if (!x11::installSignalHandlers(why)) return nullptr;
   auto backend = std::make_unique<X11Backend>(std::move(display), std::move(keyboard));
   if (!pixel::installPixelPath(backend->pixelScale(), &why)) {
     backend->shutdown();

@@ -25,9 +25,9 @@ class PixelLookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProfileToFirstStart();
-    hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE);
-    hmq = WinCreateMsgQueue(hab, 0);
+    anchor = WinInitialize(0);
+    ASSERT_NE(anchor, NULLHANDLE);
+    hmq = WinCreateMsgQueue(anchor, 0);
     measure = pm::core::textMeasure();
     ASSERT_NE(measure, nullptr) << "the pixel desktop installs the font's measure";
   }
@@ -36,7 +36,7 @@ class PixelLookTest : public ::testing::Test {
     EXPECT_EQ(driver.pendingSteps(), 0u);
     EXPECT_EQ(driver.paintFault(), "");
     WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+    WinTerminate(anchor);
   }
   // A desktop point (top-left origin) in the middle of a window.
   static void middleOf(HWND hwnd, int* x, int* y) {
@@ -52,6 +52,7 @@ class PixelLookTest : public ::testing::Test {
   int width(std::string_view text) const { return measure->textWidth(text); }
 
   pm::headless::Driver driver{pm::headless::PixelDesktop{}};
+  HAB anchor = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   const pm::TextMeasure* measure = nullptr;
 };
@@ -188,7 +189,7 @@ TEST_F(PixelLookTest, StaticTextIsAlignedByItsDtStyle) {
   }
   driver.then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
   QMSG qmsg;
-  while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  while (WinGetMsg(anchor, &qmsg, 0, 0, 0)) WinDispatchMsg(anchor, &qmsg);
 }
 
 TEST_F(PixelLookTest, TheErrorIconIsARedDiscWithAWhiteCross) {
@@ -207,7 +208,7 @@ class PixelShellTest : public PixelLookTest {
  protected:
   void SetUp() override {
     PixelLookTest::SetUp();
-    ::hab = hab;
+    hab = anchor;  // the program's anchor block, as its entry routine sets it
     WinRegisterClass(hab, szClientClass, CLIENTWNDPROC, CS_SIZEREDRAW, 0);
     ULONG flCreate = 0xC3F;
     driver.key(VK_NEWLINE);
@@ -224,9 +225,8 @@ class PixelShellTest : public PixelLookTest {
   }
   void runUntilQuit() {
     QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    while (WinGetMsg(anchor, &qmsg, 0, 0, 0)) WinDispatchMsg(anchor, &qmsg);
   }
-  HAB hab = NULLHANDLE;
 };
 
 TEST_F(PixelShellTest, PullDownsFitTheirLabelsAndOpenUnderTheirItem) {
