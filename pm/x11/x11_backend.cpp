@@ -19,7 +19,7 @@
 
 #include "pm/backend/backend.h"
 #include "pm/pixel/pixel_path.h"
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 #include "pm/x11/x11_clipboard.h"
 #include "pm/x11/x11_display.h"
 #include "pm/x11/x11_image.h"

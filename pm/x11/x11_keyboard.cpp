@@ -13,7 +13,7 @@
 
 #include <clocale>
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm::x11 {
 namespace {

@@ -184,8 +184,8 @@ CASES = {
         append("profile/CMakeLists.txt", "target_link_libraries(made_up_profile PUBLIC pm)"),
         ("check", "made_up_profile links pm")),
     "folder_of_no_layer": (
-        add_file("pm/x11/x11.cpp", "int x11() { return 0; }\n"),
-        ("check", "pm/x11/ belongs to no layer or backend")),
+        add_file("pm/wayland/wayland.cpp", "int wayland() { return 0; }\n"),
+        ("check", "pm/wayland/ belongs to no layer or backend")),
 }
 
 
