@@ -142,7 +142,8 @@ void FrameWriter::load(bool utf8) {
   // A newline moves one row down where the terminal's cud1 is one and the tty sends it as it
   // is (curses' nonl() leaves output without its newline translation).
   termios modes{};
-  newlineMovesDown_ = ansiCursor_ && is(cursor_down, "\n") && tcgetattr(STDOUT_FILENO, &modes) == 0 &&
+  newlineMovesDown_ = ansiCursor_ && is(cursor_down, "\n") &&
+                      tcgetattr(STDOUT_FILENO, &modes) == 0 &&
                       ((modes.c_oflag & OPOST) == 0 || (modes.c_oflag & ONLCR) == 0);
   const int16_t palette = colours >= 16 ? 16 : 8;
   bool ansiColours = !canColour || defaultColours_ == "\033[39;49m";
@@ -336,7 +337,8 @@ void FrameWriter::writeColumns(const CellGrid& grid, std::string& out) {
       const Cell& first = grid.at(column, row);
       int end = row + 1;
       int lineGlyphs = lines_.byteFor(first.ch) != 0;
-      while (end < rows_ && columnCandidate(grid, column, end) && sameLook(grid.at(column, end), first)) {
+      while (end < rows_ && columnCandidate(grid, column, end) &&
+             sameLook(grid.at(column, end), first)) {
         lineGlyphs += lines_.byteFor(grid.at(column, end).ch) != 0;
         ++end;
       }
@@ -344,7 +346,8 @@ void FrameWriter::writeColumns(const CellGrid& grid, std::string& out) {
         // Each line glyph saves two bytes of its UTF-8 form; the switch costs its two sequences.
         const bool pays = lines_.usable && 2 * static_cast<size_t>(lineGlyphs) >
                                                lines_.enter.size() + lines_.exit.size();
-        for (int r = row; r < end; ++r) writeCell(grid, column, r, out, pays ? Lines::Enter : Lines::Stay);
+        for (int r = row; r < end; ++r)
+          writeCell(grid, column, r, out, pays ? Lines::Enter : Lines::Stay);
       }
       row = end;
     }
@@ -364,7 +367,8 @@ bool FrameWriter::columnCandidate(const CellGrid& grid, int column, int row) con
 // sent before the next character the set cannot show each save two bytes of their UTF-8
 // form, against the switch in and back.
 bool FrameWriter::linesPay(const CellGrid& grid, int column, int row) const {
-  const size_t cost = lines_.enter.size() + lines_.exit.size() + (linesEnabled_ ? 0 : lines_.enable.size());
+  const size_t cost =
+      lines_.enter.size() + lines_.exit.size() + (linesEnabled_ ? 0 : lines_.enable.size());
   size_t saved = 0;
   int looked = 0;
   for (int r = row; r < rows_; ++r) {
@@ -383,7 +387,8 @@ bool FrameWriter::linesPay(const CellGrid& grid, int column, int row) const {
   return false;
 }
 
-void FrameWriter::writeCell(const CellGrid& grid, int column, int row, std::string& out, Lines lines) {
+void FrameWriter::writeCell(const CellGrid& grid, int column, int row, std::string& out,
+                            Lines lines) {
   const bool lastCell = row == rows_ - 1 && column == columns_ - 1;
   if (lastCell && autoMargin_ && !eatNewline_) {
     writeLastCell(grid, column, row, out);
@@ -460,8 +465,9 @@ void FrameWriter::moveTo(const CellGrid& grid, int column, int row, std::string&
       return;
     }
   }
-  if (row == cursorRow_ + 1 && cursorRow_ >= 0 && (hasCursorDown_ || newlineMovesDown_) && column <= cursorColumn_ &&
-      cursorColumn_ - column <= kShortMove && (column == cursorColumn_ || hasCursorBack_)) {
+  if (row == cursorRow_ + 1 && cursorRow_ >= 0 && (hasCursorDown_ || newlineMovesDown_) &&
+      column <= cursorColumn_ && cursorColumn_ - column <= kShortMove &&
+      (column == cursorColumn_ || hasCursorBack_)) {
     // Down a column, as a window's side is written: back a few cells and one row down.
     out.append(static_cast<size_t>(cursorColumn_ - column), '\b');
     out += newlineMovesDown_ ? "\n" : "\033[B";

@@ -52,7 +52,8 @@ class FrameWriter {
   // How a line glyph is written where the terminal is not in the line-drawing set: switched to
   // it if the lines ahead pay for the switch (Ask), or as it is told.
   enum class Lines { Ask, Enter, Stay };
-  void writeCell(const CellGrid& grid, int column, int row, std::string& out, Lines lines = Lines::Ask);
+  void writeCell(const CellGrid& grid, int column, int row, std::string& out,
+                 Lines lines = Lines::Ask);
   bool linesPay(const CellGrid& grid, int column, int row) const;
   void writeLastCell(const CellGrid& grid, int column, int row, std::string& out);
   void moveTo(const CellGrid& grid, int column, int row, std::string& out);
@@ -106,8 +107,8 @@ class FrameWriter {
   bool styleKnown_ = false;
   CellStyle style_;
   int cursorVisible_ = -1;  // -1 unknown, 0 hidden, 1 shown
-  bool linesOn_ = false;     // in the line-drawing set (only ever within a frame)
-  bool linesKnown_ = false;  // whether the terminal is known to be in its normal set
+  bool linesOn_ = false;    // in the line-drawing set (only ever within a frame)
+  bool linesKnown_ = false;    // whether the terminal is known to be in its normal set
   bool linesEnabled_ = false;  // enacs sent
   char32_t lastGlyphIn_ = 0;
   char32_t lastGlyphOut_ = 0;

@@ -56,7 +56,8 @@ LineDrawing lineDrawingOf(const char* term, bool utf8) {
   int mapped = 0;
   for (size_t i = 0; i < sizeof kVt100; ++i) {
     for (size_t p = 0; p + 1 < pairs.size(); p += 2) {
-      if (pairs[p] == kVt100[i] && !LineDrawing::showsAsItself(static_cast<unsigned char>(pairs[p + 1])) &&
+      if (pairs[p] == kVt100[i] &&
+          !LineDrawing::showsAsItself(static_cast<unsigned char>(pairs[p + 1])) &&
           static_cast<unsigned char>(pairs[p + 1]) < 0x7F) {
         drawing.bytes[i] = pairs[p + 1];
         ++mapped;

@@ -342,8 +342,10 @@ TEST_F(Dialogs, DialogsAndMessageBoxesCastAShadowOutsideTheirRectangle) {
     int strips = 0;
     for (int r = 0; r < grid.rows(); ++r) {
       for (int c = 0; c < grid.columns(); ++c) {
-        const bool right = c == cells.column + cells.width && r > cells.row && r <= cells.row + cells.height;
-        const bool below = r == cells.row + cells.height && c > cells.column && c <= cells.column + cells.width;
+        const bool right =
+            c == cells.column + cells.width && r > cells.row && r <= cells.row + cells.height;
+        const bool below =
+            r == cells.row + cells.height && c > cells.column && c <= cells.column + cells.width;
         const pm::Cell& cell = grid.at(c, r);
         if (cells.contains(c, r)) {
           EXPECT_FALSE(cell.flags & pm::kAttrDim) << "at " << c << ", " << r << screenDump();
@@ -351,7 +353,8 @@ TEST_F(Dialogs, DialogsAndMessageBoxesCastAShadowOutsideTheirRectangle) {
         if (!(right || below)) continue;
         ++strips;
         EXPECT_TRUE(cell.flags & pm::kAttrDim) << "no shadow at " << c << ", " << r << screenDump();
-        EXPECT_EQ(cell.ch, under.at(c, r).ch) << "the shadow replaced the character at " << c << ", " << r;
+        EXPECT_EQ(cell.ch, under.at(c, r).ch)
+            << "the shadow replaced the character at " << c << ", " << r;
       }
     }
     EXPECT_GT(strips, 0) << screenDump();
@@ -362,11 +365,13 @@ TEST_F(Dialogs, DialogsAndMessageBoxesCastAShadowOutsideTheirRectangle) {
       .then([&] {
         pm::CellGrid desktop(driver().grid().columns(), driver().grid().rows());
         for (int r = 0; r < desktop.rows(); ++r)
-          for (int c = 0; c < desktop.columns(); ++c) desktop.at(c, r) = pm::Cell{U' ', pm::Role::Desktop, 0};
+          for (int c = 0; c < desktop.columns(); ++c)
+            desktop.at(c, r) = pm::Cell{U' ', pm::Role::Desktop, 0};
         const int strips = expectShadow(dialog, desktop);
         int dimmed = 0;
         for (int r = 0; r < desktop.rows(); ++r)
-          for (int c = 0; c < desktop.columns(); ++c) dimmed += (driver().grid().at(c, r).flags & pm::kAttrDim) != 0;
+          for (int c = 0; c < desktop.columns(); ++c)
+            dimmed += (driver().grid().at(c, r).flags & pm::kAttrDim) != 0;
         EXPECT_EQ(dimmed, strips) << "cells dimmed beside the shadow" << screenDump();
         underBox = driver().grid();
         WinPostMsg(dialog, WM_USER, MPVOID, MPVOID);
@@ -377,7 +382,8 @@ TEST_F(Dialogs, DialogsAndMessageBoxesCastAShadowOutsideTheirRectangle) {
         const pm::CellGrid& grid = driver().grid();
         for (int r = 0; r < grid.rows(); ++r)
           for (int c = 0; c < grid.columns(); ++c)
-            EXPECT_TRUE(grid.at(c, r) == underBox.at(c, r)) << "left over at " << c << ", " << r << screenDump();
+            EXPECT_TRUE(grid.at(c, r) == underBox.at(c, r))
+                << "left over at " << c << ", " << r << screenDump();
       })
       .key(VK_ESC);
   EXPECT_EQ(run(), static_cast<ULONG>(DID_CANCEL));

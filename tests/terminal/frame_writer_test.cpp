@@ -261,7 +261,8 @@ TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
 
   std::mt19937 random(17);
   // '^' is the last character DEC line drawing leaves as it is, '_' the first it replaces.
-  const char32_t glyphs[] = {U' ', U' ', U' ', U'a', U'Z', U'─', U'│', U'┘', U'─', U'^', U'_', U'░', U'é'};
+  const char32_t glyphs[] = {U' ', U' ', U' ', U'a', U'Z', U'─', U'│',
+                             U'┘', U'─', U'^', U'_', U'░', U'é'};
   CellGrid grid(kColumns, kRows);
   TerminalModel model(kColumns, kRows);
   for (int step = 0; step < 300; ++step) {
@@ -301,8 +302,8 @@ TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
         ASSERT_TRUE(looksRight(model.at(column, row), cell, style))
             << name << " step " << step << ": cell " << column << "," << row << " shows U+"
             << std::hex << static_cast<unsigned>(model.at(column, row).ch) << " for U+"
-            << static_cast<unsigned>(cell.ch) << std::dec << " role "
-            << static_cast<int>(cell.role) << " flags " << static_cast<int>(cell.flags);
+            << static_cast<unsigned>(cell.ch) << std::dec << " role " << static_cast<int>(cell.role)
+            << " flags " << static_cast<int>(cell.flags);
       }
     }
     if (tigetstr("civis") != nullptr) {
@@ -321,8 +322,9 @@ TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, FrameWriterTest,
-                         ::testing::Combine(::testing::Values("xterm-256color", "xterm", "vt100", "xterm-mono",
-                                                              "tmux-256color", "screen", "linux"),
+                         ::testing::Combine(::testing::Values("xterm-256color", "xterm", "vt100",
+                                                              "xterm-mono", "tmux-256color",
+                                                              "screen", "linux"),
                                             ::testing::Bool()));
 
 // Lines go through DEC line drawing where the terminal is known to show it in UTF-8, and only
@@ -333,18 +335,25 @@ TEST(FrameWriter, LinesGoThroughDecLineDrawingWhereTheTerminalShowsItAndItPays) 
   const struct {
     const char* term;
     bool lineDrawing;
-  } cases[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"screen", false},
-               {"linux", false}, {"vt100", false}};
+  } cases[] = {{"xterm-256color", true},
+               {"tmux-256color", true},
+               {"screen", false},
+               {"linux", false},
+               {"vt100", false}};
   for (const auto& c : cases) {
     if (!loadTerminal(c.term)) continue;
-    const std::string enter = tigetstr("smacs") && tigetstr("smacs") != reinterpret_cast<char*>(-1) ? tigetstr("smacs") : "";
+    const std::string enter = tigetstr("smacs") && tigetstr("smacs") != reinterpret_cast<char*>(-1)
+                                  ? tigetstr("smacs")
+                                  : "";
     FrameWriter writer;
     writer.load(true);
     CellGrid grid(30, 6);
     for (int row = 0; row < 6; ++row) {
-      for (int column = 0; column < 30; ++column) grid.at(column, row) = Cell{U' ', Role::Window, 0};
+      for (int column = 0; column < 30; ++column)
+        grid.at(column, row) = Cell{U' ', Role::Window, 0};
     }
-    for (int column = 1; column < 29; ++column) grid.at(column, 0).ch = grid.at(column, 5).ch = U'─';
+    for (int column = 1; column < 29; ++column)
+      grid.at(column, 0).ch = grid.at(column, 5).ch = U'─';
     for (int row = 1; row < 5; ++row) grid.at(0, row).ch = grid.at(29, row).ch = U'│';
     grid.at(0, 0).ch = U'┌';
     grid.at(29, 0).ch = U'┐';
@@ -355,14 +364,16 @@ TEST(FrameWriter, LinesGoThroughDecLineDrawingWhereTheTerminalShowsItAndItPays) 
     grid.clearChanges();
     const bool switched = !enter.empty() && box.find(enter) != std::string::npos;
     EXPECT_EQ(switched, c.lineDrawing) << c.term << ": " << testing::PrintToString(box);
-    EXPECT_EQ(box.find("─") == std::string::npos, c.lineDrawing) << c.term << ": " << testing::PrintToString(box);
+    EXPECT_EQ(box.find("─") == std::string::npos, c.lineDrawing)
+        << c.term << ": " << testing::PrintToString(box);
 
     const char32_t row[] = {U'a', U'b', U'│', U'c', U'd'};
     for (int column = 0; column < 5; ++column) grid.at(10 + column, 2).ch = row[column];
     grid.touch(2, 10, 15);
     std::string edge;
     writer.frame(grid, 30, 6, Caret{}, edge);
-    EXPECT_NE(edge.find("ab│cd"), std::string::npos) << c.term << ": " << testing::PrintToString(edge);
+    EXPECT_NE(edge.find("ab│cd"), std::string::npos)
+        << c.term << ": " << testing::PrintToString(edge);
     del_curterm(cur_term);
   }
 }
