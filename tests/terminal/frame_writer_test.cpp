@@ -386,9 +386,9 @@ TEST(FrameWriter, BoldIsABrightColourNotAResetOnASixteenColourTerminal) {
   std::string first;
   writer.frame(grid, 20, 3, Caret{}, first);
   grid.clearChanges();
-  // The active border and the default button, bold in the palette, beside plain text.
-  const Role roles[] = {Role::BorderActive, Role::Window, Role::ButtonDefault, Role::Static,
-                        Role::MenuHighlight, Role::Menu};
+  // The highlighted menu item and the focused button, bold in the palette, beside plain text.
+  const Role roles[] = {Role::ButtonFocus, Role::Window,        Role::HelpLinkFocus,
+                        Role::Static,      Role::MenuHighlight, Role::Menu};
   for (int column = 0; column < 20; ++column) grid.at(column, 1) = Cell{U'x', roles[column % 6], 0};
   grid.at(3, 1).flags = kAttrUnderline;
   grid.touch(1, 0, 20);
@@ -396,7 +396,8 @@ TEST(FrameWriter, BoldIsABrightColourNotAResetOnASixteenColourTerminal) {
   writer.frame(grid, 20, 3, Caret{}, bytes);
   EXPECT_EQ(bytes.find("\033[0"), std::string::npos) << "a reset in " << testing::PrintToString(bytes);
   EXPECT_EQ(bytes.find("\033[1"), std::string::npos) << "bold in " << testing::PrintToString(bytes);
-  EXPECT_NE(bytes.find("94"), std::string::npos) << "no bright blue in " << testing::PrintToString(bytes);
+  EXPECT_NE(bytes.find("97"), std::string::npos)
+      << "no bright white in " << testing::PrintToString(bytes);
   del_curterm(cur_term);
 }
 
