@@ -328,7 +328,16 @@ void FrameWriter::writeRow(const CellGrid& grid, int row, int first, int end, st
 }
 
 void FrameWriter::writeColumns(const CellGrid& grid, std::string& out) {
-  for (int column = 0; column + 1 < columns_; ++column) {
+  // Only the columns some row has changed are looked at: a keystroke's frame stays as cheap on
+  // a large screen as on a small one.
+  int left = wholeFrame_ ? 0 : columns_, right = wholeFrame_ ? columns_ : 0;
+  for (int row = 0; row < rows_ && !wholeFrame_; ++row) {
+    const RowChange& change = grid.changed(row);
+    if (!change.any()) continue;
+    left = std::min(left, change.first);
+    right = std::max(right, change.end);
+  }
+  for (int column = left; column < right && column + 1 < columns_; ++column) {
     for (int row = 0; row < rows_;) {
       if (!columnCandidate(grid, column, row)) {
         ++row;
