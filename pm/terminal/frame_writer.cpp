@@ -5,6 +5,9 @@
 // Where the terminal's description uses ECMA-48's forms (every terminal emulator does), moves and
 // renditions are written directly, one SGR sequence a change; anything else goes through the
 // capability strings themselves.
+// Longer than 500 lines on purpose: every part (the order cells go in, moves, renditions, line
+// drawing) decides from the one record of what the terminal shows and where its cursor is, and
+// split over files they would share all of that through a private header.
 #include "pm/terminal/frame_writer.h"
 
 #include <termios.h>
