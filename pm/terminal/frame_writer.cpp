@@ -308,7 +308,7 @@ void FrameWriter::writeRow(const CellGrid& grid, int row, int first, int end, st
       if (toEnd ? wrong >= kEraseLineAtLeast : hasEraseChars_ && wrong >= kEraseCharsAtLeast) {
         moveTo(grid, column, row, out);
         if (backColourErase_) {
-          setBlankStyle(style, out);
+          setBlankStyle(style, textFollows(grid, end, row, style), out);
         } else {
           setStyle(style, out);
         }
@@ -410,7 +410,7 @@ void FrameWriter::writeCell(const CellGrid& grid, int column, int row, std::stri
   moveTo(grid, column, row, out);
   const CellStyle& style = styleOf(wanted);
   if (wanted.ch == U' ' && erasable(style)) {
-    setBlankStyle(style, out);
+    setBlankStyle(style, textFollows(grid, column + 1, row, style), out);
   } else {
     setStyle(style, out);
   }
@@ -563,15 +563,35 @@ void FrameWriter::setStyleAnsi(const CellStyle& style, std::string& out) {
   out += 'm';
 }
 
-void FrameWriter::setBlankStyle(const CellStyle& style, std::string& out) {
-  if (!ansiRendition_ || !styleKnown_ || !erasable(style_)) {
+// Whether the first cell after the blanks from column on is one to send in this style: then a
+// blank takes the whole style rather than only its background.
+bool FrameWriter::textFollows(const CellGrid& grid, int column, int row, const CellStyle& style) const {
+  int next = column;
+  while (next < columns_ && grid.at(next, row).ch == U' ' && erasable(styleOf(grid.at(next, row))) &&
+         styleOf(grid.at(next, row)).background == style.background) {
+    ++next;
+  }
+  return next < columns_ && needsWriting(grid, next, row) && styleOf(grid.at(next, row)) == style;
+}
+
+// Where the background must change: the blank's own style when text in it follows, otherwise
+// whichever of that and keeping the foreground is shorter.
+void FrameWriter::setBlankStyle(const CellStyle& style, bool textFollows, std::string& out) {
+  if (!styleKnown_ || !erasable(style_) || !ansiRendition_) {
     setStyle(style, out);
     return;
   }
   if (style_.background == style.background) return;
+  if (textFollows) {
+    setStyle(style, out);
+    return;
+  }
   CellStyle kept = style_;
   kept.background = style.background;
-  setStyle(kept, out);
+  std::string whole, background;
+  setStyleAnsi(style, whole);
+  setStyleAnsi(kept, background);
+  setStyle(background.size() < whole.size() ? kept : style, out);
 }
 
 void FrameWriter::leaveLines(std::string& out) {

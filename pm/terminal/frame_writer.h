@@ -59,8 +59,9 @@ class FrameWriter {
   void moveTo(const CellGrid& grid, int column, int row, std::string& out);
   void setStyle(const CellStyle& style, std::string& out);
   void setStyleAnsi(const CellStyle& style, std::string& out);
-  // For a blank: only its background shows, so the foreground and bold are kept as they are.
-  void setBlankStyle(const CellStyle& style, std::string& out);
+  // For a blank: only its background shows, so a style with that background is kept.
+  void setBlankStyle(const CellStyle& style, bool textFollows, std::string& out);
+  bool textFollows(const CellGrid& grid, int column, int row, const CellStyle& style) const;
   void putGlyph(char32_t ch, std::string& out, bool enterLines = false);
   void leaveLines(std::string& out);
   void showCursor(bool visible, std::string& out);
