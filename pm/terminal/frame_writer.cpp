@@ -565,9 +565,11 @@ void FrameWriter::setStyleAnsi(const CellStyle& style, std::string& out) {
 
 // Whether the first cell after the blanks from column on is one to send in this style: then a
 // blank takes the whole style rather than only its background.
-bool FrameWriter::textFollows(const CellGrid& grid, int column, int row, const CellStyle& style) const {
+bool FrameWriter::textFollows(const CellGrid& grid, int column, int row,
+                              const CellStyle& style) const {
   int next = column;
-  while (next < columns_ && grid.at(next, row).ch == U' ' && erasable(styleOf(grid.at(next, row))) &&
+  while (next < columns_ && grid.at(next, row).ch == U' ' &&
+         erasable(styleOf(grid.at(next, row))) &&
          styleOf(grid.at(next, row)).background == style.background) {
     ++next;
   }
