@@ -34,9 +34,6 @@ bool isEmpty(const CellRect& r) { return r.width <= 0 || r.height <= 0; }
 // the row below it. Empty for a window that casts none, is hidden or is minimized.
 struct Shadow {
   CellRect right, below;
-  bool meets(const CellRect& area) const {
-    return !isEmpty(intersect(right, area)) || !isEmpty(intersect(below, area));
-  }
 };
 Shadow shadowOf(const Window* w) {
   if (!w->castsShadow || w->parent != &state().desktop || !(w->style & WS_VISIBLE) ||
