@@ -5,9 +5,13 @@
 // set in UTF-8 as elsewhere (unless its description says otherwise); tmux keeps the set of
 // every cell itself and draws it on the outer terminal, in UTF-8 or not, although its
 // descriptions carry screen's U8. Any other name keeps the UTF-8 lines: a wrong guess there
-// would draw letters for every border, while the right one only saves bytes.
+// would draw letters for every border, while the right one only saves bytes. A terminal can
+// still claim a family it does not follow (PuTTY calls itself xterm and by default ignores the
+// set in UTF-8): ncurses' own NCURSES_NO_UTF8_ACS, set to a number other than 0, keeps the
+// lines UTF-8 here as it does in curses programs.
 #include "pm/terminal/line_drawing.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -48,6 +52,8 @@ char LineDrawing::byteFor(char32_t ch) const {
 LineDrawing lineDrawingOf(const char* term, bool utf8) {
   LineDrawing drawing;
   if (!utf8 || term == nullptr || !knownToShowTheSet(term)) return drawing;
+  const char* refused = std::getenv("NCURSES_NO_UTF8_ACS");
+  if (refused != nullptr && std::atoi(refused) != 0) return drawing;
   drawing.enter = capabilityBytes("smacs");
   drawing.exit = capabilityBytes("rmacs");
   drawing.enable = capabilityBytes("enacs");

@@ -334,14 +334,19 @@ TEST(FrameWriter, LinesGoThroughDecLineDrawingWhereTheTerminalShowsItAndItPays) 
   std::setlocale(LC_CTYPE, "C.UTF-8");
   const struct {
     const char* term;
+    const char* noUtf8Acs;  // NCURSES_NO_UTF8_ACS, or nullptr for none
     bool lineDrawing;
-  } cases[] = {{"xterm-256color", true},
-               {"tmux-256color", true},
-               {"screen", false},
-               {"linux", false},
-               {"vt100", false}};
+  } cases[] = {{"xterm-256color", nullptr, true}, {"tmux-256color", nullptr, true},
+               {"screen", nullptr, false},        {"linux", nullptr, false},
+               {"vt100", nullptr, false},         {"xterm-256color", "1", false},
+               {"xterm-256color", "0", true}};
   for (const auto& c : cases) {
     if (!loadTerminal(c.term)) continue;
+    if (c.noUtf8Acs != nullptr) {
+      setenv("NCURSES_NO_UTF8_ACS", c.noUtf8Acs, 1);
+    } else {
+      unsetenv("NCURSES_NO_UTF8_ACS");
+    }
     const std::string enter = tigetstr("smacs") && tigetstr("smacs") != reinterpret_cast<char*>(-1)
                                   ? tigetstr("smacs")
                                   : "";
@@ -376,6 +381,7 @@ TEST(FrameWriter, LinesGoThroughDecLineDrawingWhereTheTerminalShowsItAndItPays) 
         << c.term << ": " << testing::PrintToString(edge);
     del_curterm(cur_term);
   }
+  unsetenv("NCURSES_NO_UTF8_ACS");
 }
 
 TEST(FrameWriter, BoldIsABrightColourNotAResetOnASixteenColourTerminal) {
