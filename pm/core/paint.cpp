@@ -282,8 +282,6 @@ void requestRedraw(bool full) {
   addDamage(c.damage, CellRect{0, 0, desktopColumns(), desktopRows()});
 }
 
-void damageCells(const CellRect& cells) { addDamage(state().damage, cells); }
-
 void damageWindow(HWND hwnd) {
   Window* w = lookup(hwnd);
   if (!w || w == &state().objectRoot) return;

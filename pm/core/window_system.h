@@ -75,8 +75,7 @@ bool isEffectivelyVisible(HWND hwnd);
 // for a program). requestRedraw damages the whole screen; full also sends every cell to the
 // terminal again (Ctrl+L, a backend's Redraw).
 void requestRedraw(bool full = false);
-void damageWindow(HWND hwnd);             // its visible cells, children included
-void damageCells(const CellRect& cells);  // terminal cells, row 0 at the top
+void damageWindow(HWND hwnd);  // its visible cells, children included
 // A top-level window that stands above the others (a dialog, a message box, the help window):
 // it dims the column right of it and the row below it, one cell off, as a pull-down's shadow
 // does. The shadow lies outside the window's rectangle, so WinQueryWindowRect and the window's

@@ -71,6 +71,7 @@ class Dialogs : public pm::testing::PmTest {
 
 TEST_F(Dialogs, TabOrderFollowsTheTemplateAndTreatsARadioGroupAsOneStop) {
   pm::headless::Driver& d = driver();
+  // clang-format off
   d.then(expectFocus(12))  // the first WS_TABSTOP control
       .key(VK_TAB).then(expectFocus(14))
       .key(VK_TAB).then(expectFocus(21))  // no button checked yet: the first of the group
@@ -83,6 +84,7 @@ TEST_F(Dialogs, TabOrderFollowsTheTemplateAndTreatsARadioGroupAsOneStop) {
       .key(VK_TAB, true).then(expectFocus(22))  // lands on the checked button
       .key(VK_TAB, true).then(expectFocus(14))
       .key(VK_ESC);
+  // clang-format on
   EXPECT_EQ(run(), static_cast<ULONG>(DID_CANCEL));
   EXPECT_TRUE(controls.empty()) << "BM_SETCHECK from the program notifies nobody";
 }
