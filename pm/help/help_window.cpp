@@ -411,6 +411,7 @@ void showHelpPage(HWND instance, const std::string& title, bool showPanelIds, He
   if (window.frame && client) {
     window.client = client;
     core::setTopLevelKind(window.frame, TopLevelKind::Help);  // a desktop's wheel scrolls it
+    core::setCastsShadow(window.frame);
     placeWindow(window.frame);
     WinSetFocus(HWND_DESKTOP, client);
     runModalLoop(window.frame, activeBefore, window.done);
