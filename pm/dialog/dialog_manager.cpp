@@ -122,11 +122,8 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
                       frameItem.flStyle & ~WS_VISIBLE, places[0].x, places[0].y, places[0].cx,
                       places[0].cy, hwndOwner, HWND_TOP, frameItem.id, &fcd, nullptr);
   if (!frame) return 0;
-<<<<<<< HEAD
   core::setTopLevelKind(frame, TopLevelKind::Dialog);
-=======
   core::setCastsShadow(frame);  // a dialog stands above its owner (a top-level one only)
->>>>>>> main
   auto st = std::make_shared<DialogState>();
   st->owner = hwndOwner;
   st->frameProcedure = WinSubclassWindow(frame, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);
