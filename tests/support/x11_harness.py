@@ -28,13 +28,14 @@ def need(*programs):
 class XServer:
     """Xvfb at width x height x 24, with openbox when window_manager is true."""
 
-    def __init__(self, width=1280, height=1024, dpi=None, window_manager=False):
+    def __init__(self, width=1280, height=1024, dpi=None, window_manager=False, extensions=()):
         need("Xvfb", "xdotool", "xwininfo")
         read, write = os.pipe()
         command = ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
                    "-nolisten", "tcp", "-noreset"]
         if dpi:
             command += ["-dpi", str(dpi)]
+        command += list(extensions)  # ("-extension", "MIT-SHM") turns one off
         self.process = subprocess.Popen(command, pass_fds=(write,), stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         os.close(write)

@@ -5,6 +5,8 @@
 //   headless_reference WIDTH HEIGHT SCALE OUTDIR STEP...
 //     key:NAME        a key: newline, esc, tab, backtab, f1, f10, up, down, left, right
 //     alt:LETTER      Alt+letter
+//     altkey:NAME     Alt and a key named as for key:
+//     shiftkey:NAME   Shift and a key named as for key:
 //     ctrl:LETTER     Ctrl+letter
 //     type:TEXT       characters
 //     shot:NAME       every shown top-level window, bottom to top: OUTDIR/NAME.txt lists
@@ -62,14 +64,15 @@ int main(int argc, char** argv) {
   static const std::map<std::string, USHORT> kKeys = {
       {"newline", VK_NEWLINE}, {"esc", VK_ESC},   {"tab", VK_TAB},     {"f1", VK_F1},
       {"f10", VK_F10},         {"up", VK_UP},     {"down", VK_DOWN},   {"left", VK_LEFT},
-      {"right", VK_RIGHT},     {"end", VK_END},   {"home", VK_HOME},   {"backspace", VK_BACKSPACE}};
+      {"right", VK_RIGHT},     {"end", VK_END},   {"home", VK_HOME},   {"backspace", VK_BACKSPACE},
+      {"f4", VK_F4},           {"f7", VK_F7},     {"space", VK_SPACE}};
   for (int i = 5; i < argc; ++i) {
     const std::string step = argv[i];
     const size_t colon = step.find(':');
     const std::string kind = step.substr(0, colon);
     const std::string value = colon == std::string::npos ? "" : step.substr(colon + 1);
-    if (kind == "key" && kKeys.count(value)) {
-      driver.key(kKeys.at(value), value == "backtab");
+    if ((kind == "key" || kind == "altkey" || kind == "shiftkey") && kKeys.count(value)) {
+      driver.key(kKeys.at(value), kind == "shiftkey", false, kind == "altkey");
     } else if (kind == "alt" && value.size() == 1) {
       driver.alt(value[0]);
     } else if (kind == "ctrl" && value.size() == 1) {

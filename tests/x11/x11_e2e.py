@@ -29,7 +29,9 @@ FIRST_START_RECORD = record(0, 0, 0, 0, 0, 0, 0, 2213, 2218)
 
 # The steps of headless_reference and the keys of xdotool that make the same state.
 KEYS = {"key:newline": "Return", "key:esc": "Escape", "key:tab": "Tab", "key:f1": "F1",
-        "key:down": "Down", "key:up": "Up"}
+        "key:down": "Down", "key:up": "Up", "key:right": "Right", "key:left": "Left",
+        "key:f10": "F10", "shiftkey:tab": "shift+Tab", "altkey:f7": "alt+F7",
+        "altkey:f4": "alt+F4"}
 
 options = None
 
@@ -43,12 +45,13 @@ class Session:
     """xnurvo on an X server of its own, and the headless pictures of the states a case
     reaches, made by replaying its steps on the headless backend."""
 
-    def __init__(self, folder, profile=None, scale=1):
+    def __init__(self, folder, profile=None, scale=1, shm=True):
         self.folder = folder
         self.scale = scale
         self.steps = []
         self.shots = 0
-        self.server = XServer(WIDTH, HEIGHT, window_manager=options.wm == "openbox")
+        self.server = XServer(WIDTH, HEIGHT, window_manager=options.wm == "openbox",
+                              extensions=() if shm else ("-extension", "MIT-SHM"))
         if scale != 1:  # the resolution desktops publish for HiDPI screens
             self.server.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
                              "RESOURCE_MANAGER", f"Xft.dpi:\t{96 * scale}\n"], check=True)
@@ -372,6 +375,51 @@ def case_click_on_owner_keeps_the_dialog(session):
     expect_equal(30.0, struct.unpack("<d", read_profile(session.folder)[:8])[0], "the rate saved")
 
 
+def case_keyboard(session):
+    # F10 and the arrows in the action bar, Tab and Shift+Tab in a dialog, Alt+F7 and the arrows
+    # moving the real window, and Alt+F4 closing the main window (openbox takes Alt+F4 itself
+    # and closes the window through WM_DELETE_WINDOW: the same close).
+    start_to_main_window(session)
+    session.step("key:f10", "key:right", "key:down")
+    session.expect_windows("the Display pull-down opened from the action bar")
+    session.step("key:esc", "key:esc")
+    session.step("alt:e", "type:w", "key:tab", "shiftkey:tab", "key:tab")
+    session.expect_windows("Wage Entry after Tab, Shift+Tab and Tab")
+    session.step("key:esc")
+    session.step("altkey:f7", "key:right", "key:right", "key:up", "key:newline")
+    moved = session.expect_windows("the main window moved with Alt+F7")[TITLE]
+    if moved[2:4] == (55, HEIGHT - 350 - 75):
+        raise Failure("Alt+F7 and the arrows left the main window where it was")
+    session.step("altkey:f4")
+    expect_exit(session, "exit status after Alt+F4")
+    expect_equal(FIRST_START_RECORD, read_profile(session.folder), "NURVO.PFL")
+
+
+def case_popup_menu(session):
+    # A double click of the right button in the main window opens the pop-up menu, a window
+    # of its own that has the pointer and the keyboard; Esc closes it.
+    start_to_main_window(session)
+    session.server.run(["xdotool", "mousemove", "300", str(HEIGHT - 350 - 12), "click",
+                        "--repeat", "2", "--delay", "80", "3"], check=True)
+    popup = session.server.wait(lambda: [w for w in session.server.windows() if w[1] == ""],
+                                "the pop-up menu")
+    if len(popup) != 1 or popup[0][4] < 50:
+        raise Failure(f"expected one pop-up menu window, saw {popup}")
+    session.server.keys("Escape")
+    session.server.wait(lambda: [w[1] for w in session.server.windows()] == [TITLE],
+                        "the pop-up menu closed by Esc")
+    exit_program(session)
+
+
+def case_without_shared_memory(session):
+    # A server without MIT-SHM (a remote display) gets the pixels by plain PutImage requests.
+    start_to_main_window(session)
+    session.step("alt:d", "type:s")
+    session.expect_windows("the Earnings Summary drawn without shared memory")
+    session.step("key:esc")
+    exit_program(session)
+
+
 def run_no_display(folder):
     """Without a display: one line on standard error and a non-zero status, nothing written."""
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
@@ -388,7 +436,8 @@ def run_no_display(folder):
 
 def in_session(case):
     def run(_program, folder):
-        session = Session(folder, scale=2 if case is case_hidpi else 1)
+        session = Session(folder, scale=2 if case is case_hidpi else 1,
+                          shm=case is not case_without_shared_memory)
         try:
             case(session)
         finally:
