@@ -45,13 +45,19 @@ class Session:
     """xnurvo on an X server of its own, and the headless pictures of the states a case
     reaches, made by replaying its steps on the headless backend."""
 
-    def __init__(self, folder, profile=None, scale=1, shm=True):
+    def __init__(self, folder, profile=None, scale=1, shm=True, monitor=None):
         self.folder = folder
         self.scale = scale
+        # The desktop: the whole screen, or the primary monitor (x, y, width, height) of two.
+        self.monitor = monitor or (0, 0, WIDTH, HEIGHT)
         self.steps = []
         self.shots = 0
         self.server = XServer(WIDTH, HEIGHT, window_manager=options.wm == "openbox",
                               extensions=() if shm else ("-extension", "MIT-SHM"))
+        if monitor:
+            x, y, w, h = monitor
+            self.server.run(["xrandr", "--setmonitor", "*primary", f"{w}/200x{h}/150+{x}+{y}",
+                             "none"], check=True)
         if scale != 1:  # the resolution desktops publish for HiDPI screens
             self.server.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
                              "RESOURCE_MANAGER", f"Xft.dpi:\t{96 * scale}\n"], check=True)
@@ -88,7 +94,8 @@ class Session:
         if self.profile is not None:
             write_profile(work, self.profile)
         s = self.scale
-        result = subprocess.run([options.reference, str(WIDTH // s), str(HEIGHT // s), str(s), work,
+        mx, my, mw, mh = self.monitor
+        result = subprocess.run([options.reference, str(mw // s), str(mh // s), str(s), work,
                                  *self.steps, f"shot:{name}", "close"], cwd=work,
                                 capture_output=True, text=True, timeout=DEADLINE)
         if result.returncode != 0:
@@ -98,7 +105,7 @@ class Session:
             for line in listing:
                 index, x, y, w, h, title = (line.rstrip("\n").split(" ", 5) + [""])[:6]
                 x, y, w, h = int(x), int(y), int(w), int(h)
-                windows.append((title, x * s, (HEIGHT // s - y - h) * s, w * s, h * s,
+                windows.append((title, mx + x * s, my + (mh // s - y - h) * s, w * s, h * s,
                                 os.path.join(work, f"{name}-{index}.ppm")))
         return windows
 
@@ -156,24 +163,27 @@ class Session:
         self.server.stop()
 
 
-def centred(window, scale=1):
-    """A dialog's place as CenterDialog computes it on the 1280 x 1024 desktop (in X's y), in
+def centred(window, scale=1, monitor=(0, 0, WIDTH, HEIGHT)):
+    """A dialog's place as CenterDialog computes it on the desktop (the monitor, in X's y), in
     logical pixels of scale x scale device pixels."""
     _, _, _, _, w, h = window
-    width, height, w, h = WIDTH // scale, HEIGHT // scale, w // scale, h // scale
+    mx, my, mw, mh = monitor
+    width, height, w, h = mw // scale, mh // scale, w // scale, h // scale
     x, y = (width - w) // 2, (height - h) // 2
-    return (x * scale, (height - y - h) * scale, w * scale, h * scale)
+    return (mx + x * scale, my + (height - y - h) * scale, w * scale, h * scale)
 
 
 def start_to_main_window(session):
     s = session.scale
+    mx, my, mw, mh = session.monitor
     session.start()
     about = session.expect_windows("the About box first, centred, as drawn headless")
-    expect_equal(centred(about["About Nurvo"], s), about["About Nurvo"][2:], "the About box's place")
+    expect_equal(centred(about["About Nurvo"], s, session.monitor), about["About Nurvo"][2:],
+                 "the About box's place")
     session.step("key:newline")
     main = session.expect_windows("the main window after the About box")
-    x, y, w, h = 55, HEIGHT // s - 350 - 75, 525, 75
-    expect_equal((x * s, y * s, w * s, h * s), main[TITLE][2:], "the main window's place")
+    x, y, w, h = 55, mh // s - 350 - 75, 525, 75
+    expect_equal((mx + x * s, my + y * s, w * s, h * s), main[TITLE][2:], "the main window's place")
     return main[TITLE]
 
 
@@ -395,6 +405,19 @@ def case_keyboard(session):
     expect_equal(FIRST_START_RECORD, read_profile(session.folder), "NURVO.PFL")
 
 
+def case_primary_monitor(session):
+    # Of two monitors the primary one is the desktop, wherever it lies in the root window: here
+    # the lower right quarter of the screen, 640 x 512. The About box and every dialog are
+    # centred on it, the main window placed on it.
+    start_to_main_window(session)
+    session.step("alt:e", "type:w")
+    wage = session.expect_windows("Wage Entry on the primary monitor")
+    expect_equal(centred(wage["Wage Entry"], 1, session.monitor), wage["Wage Entry"][2:],
+                 "Wage Entry's place on the primary monitor")
+    session.step("key:esc")
+    exit_program(session)
+
+
 def case_popup_menu(session):
     # A double click of the right button in the main window opens the pop-up menu, a window
     # of its own that has the pointer and the keyboard; Esc closes it.
@@ -437,7 +460,8 @@ def run_no_display(folder):
 def in_session(case):
     def run(_program, folder):
         session = Session(folder, scale=2 if case is case_hidpi else 1,
-                          shm=case is not case_without_shared_memory)
+                          shm=case is not case_without_shared_memory,
+                          monitor=(640, 512, 640, 512) if case is case_primary_monitor else None)
         try:
             case(session)
         finally:
