@@ -221,14 +221,10 @@ ClipboardKey clipboardKeyOf(USHORT flags, MPARAM mp2) {
   }
   if (!(flags & KC_CHAR) || !ctrl || shift) return ClipboardKey::None;
   switch (SHORT1FROMMP(mp2)) {
-    case 'c':
-      return ClipboardKey::Copy;
-    case 'x':
-      return ClipboardKey::Cut;
-    case 'v':
-      return ClipboardKey::Paste;
-    default:
-      return ClipboardKey::None;
+    case 'c': return ClipboardKey::Copy;
+    case 'x': return ClipboardKey::Cut;
+    case 'v': return ClipboardKey::Paste;
+    default: return ClipboardKey::None;
   }
 }
 
@@ -273,8 +269,7 @@ void pasteClipboard(HWND hwnd, EntryField& field) {
 
 bool handleClipboardKey(HWND hwnd, EntryField& field, ClipboardKey key) {
   switch (key) {
-    case ClipboardKey::None:
-      return false;
+    case ClipboardKey::None: return false;
     case ClipboardKey::Copy:
       if (field.hasSelection()) copySelection(field);
       return true;
@@ -289,9 +284,7 @@ bool handleClipboardKey(HWND hwnd, EntryField& field, ClipboardKey key) {
       refresh(hwnd, field);
       textChanged(hwnd, field);
       return true;
-    case ClipboardKey::Paste:
-      pasteClipboard(hwnd, field);
-      return true;
+    case ClipboardKey::Paste: pasteClipboard(hwnd, field); return true;
   }
   return false;
 }

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "pm/backend/backend.h"
-#include "pm/pixel/pixel_path.h"
 #include "pm/core/pm_core.h"
+#include "pm/pixel/pixel_path.h"
 #include "pm/x11/x11_clipboard.h"
 #include "pm/x11/x11_display.h"
 #include "pm/x11/x11_image.h"
@@ -115,8 +115,7 @@ class X11Backend final : public Backend {
         wait = static_cast<int>(deadline - now);
       }
       if (live()) xcb_flush(display_->connection());
-      pollfd fds[2] = {{x11::signalWakeFd(), POLLIN, 0},
-                       {live() ? display_->fd() : -1, POLLIN, 0}};
+      pollfd fds[2] = {{x11::signalWakeFd(), POLLIN, 0}, {live() ? display_->fd() : -1, POLLIN, 0}};
       poll(fds, 2, wait);
       if (fds[1].revents & (POLLHUP | POLLERR)) connectionLost();
     }

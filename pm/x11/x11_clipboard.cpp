@@ -62,8 +62,7 @@ std::string Clipboard::paste(const std::function<void(xcb_generic_event_t*)>& ot
   if (owner == 0) return {};
   const xcb_atom_t targets[] = {atoms.UTF8_STRING, XCB_ATOM_STRING};
   for (const xcb_atom_t target : targets) {
-    xcb_convert_selection(c, window_, atoms.CLIPBOARD, target, atoms.NURVO_PASTE,
-                          display_.lastTime);
+    xcb_convert_selection(c, window_, atoms.CLIPBOARD, target, atoms.PM_PASTE, display_.lastTime);
     xcb_flush(c);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kPasteWaitMs);
@@ -83,11 +82,11 @@ std::string Clipboard::paste(const std::function<void(xcb_generic_event_t*)>& ot
         continue;
       }
       const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-      const bool got = notify->property == atoms.NURVO_PASTE;
+      const bool got = notify->property == atoms.PM_PASTE;
       std::free(event);
       if (!got) break;  // the owner cannot give this target: try the next
       auto property =
-          xcb_get_property(c, 1, window_, atoms.NURVO_PASTE, XCB_ATOM_ANY, 0, kLongestPaste);
+          xcb_get_property(c, 1, window_, atoms.PM_PASTE, XCB_ATOM_ANY, 0, kLongestPaste);
       xcb_get_property_reply_t* reply = xcb_get_property_reply(c, property, nullptr);
       if (reply == nullptr) return {};
       std::string text;

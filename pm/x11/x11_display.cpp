@@ -102,9 +102,9 @@ bool Display::chooseVisual(std::string& why) {
 
 void Display::internAtoms() {
   static constexpr const char* kNames[] = {
-#define NURVO_X11_ATOM_NAME(name) #name,
-      NURVO_X11_ATOMS(NURVO_X11_ATOM_NAME)
-#undef NURVO_X11_ATOM_NAME
+#define PM_X11_ATOM_NAME(name) #name,
+      PM_X11_ATOMS(PM_X11_ATOM_NAME)
+#undef PM_X11_ATOM_NAME
   };
   constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
   static_assert(sizeof(Atoms) == kCount * sizeof(xcb_atom_t));

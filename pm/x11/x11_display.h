@@ -12,22 +12,21 @@
 namespace pm::x11 {
 
 // Every atom the backend names, interned in one round trip at start.
-#define NURVO_X11_ATOMS(X)                                                                     \
-  X(WM_PROTOCOLS)                                                                              \
-  X(WM_DELETE_WINDOW)                                                                          \
-  X(WM_CHANGE_STATE) X(WM_STATE) X(UTF8_STRING) X(_NET_WM_NAME) X(_NET_WM_ICON_NAME)           \
-      X(_NET_WM_PID) X(_NET_WM_ICON) X(_MOTIF_WM_HINTS) X(_NET_WM_WINDOW_TYPE)                 \
-          X(_NET_WM_WINDOW_TYPE_NORMAL) X(_NET_WM_WINDOW_TYPE_DIALOG)                          \
-              X(_NET_WM_WINDOW_TYPE_POPUP_MENU) X(_NET_WM_WINDOW_TYPE_DROPDOWN_MENU)           \
-                  X(_NET_WM_STATE) X(_NET_WM_STATE_MODAL) X(_NET_WM_STATE_MAXIMIZED_VERT)      \
-                      X(_NET_WM_STATE_MAXIMIZED_HORZ) X(_NET_WM_STATE_HIDDEN) X(_NET_WORKAREA) \
-                          X(_NET_ACTIVE_WINDOW) X(_NET_SUPPORTING_WM_CHECK) X(CLIPBOARD)       \
-                              X(TARGETS) X(TEXT) X(NURVO_PASTE)
+// clang-format off
+#define PM_X11_ATOMS(X)                                                                   \
+  X(WM_PROTOCOLS) X(WM_DELETE_WINDOW) X(WM_CHANGE_STATE) X(WM_STATE) X(UTF8_STRING)          \
+  X(_NET_WM_NAME) X(_NET_WM_ICON_NAME) X(_NET_WM_PID) X(_NET_WM_ICON) X(_MOTIF_WM_HINTS)     \
+  X(_NET_WM_WINDOW_TYPE) X(_NET_WM_WINDOW_TYPE_NORMAL) X(_NET_WM_WINDOW_TYPE_DIALOG)         \
+  X(_NET_WM_WINDOW_TYPE_POPUP_MENU) X(_NET_WM_WINDOW_TYPE_DROPDOWN_MENU) X(_NET_WM_STATE)    \
+  X(_NET_WM_STATE_MODAL) X(_NET_WM_STATE_MAXIMIZED_VERT) X(_NET_WM_STATE_MAXIMIZED_HORZ)     \
+  X(_NET_WM_STATE_HIDDEN) X(_NET_WORKAREA) X(_NET_ACTIVE_WINDOW) X(_NET_SUPPORTING_WM_CHECK) \
+  X(CLIPBOARD) X(TARGETS) X(TEXT) X(PM_PASTE)
+// clang-format on
 
 struct Atoms {
-#define NURVO_X11_ATOM_FIELD(name) xcb_atom_t name = XCB_ATOM_NONE;
-  NURVO_X11_ATOMS(NURVO_X11_ATOM_FIELD)
-#undef NURVO_X11_ATOM_FIELD
+#define PM_X11_ATOM_FIELD(name) xcb_atom_t name = XCB_ATOM_NONE;
+  PM_X11_ATOMS(PM_X11_ATOM_FIELD)
+#undef PM_X11_ATOM_FIELD
 };
 
 class Display {

@@ -98,8 +98,7 @@ int signalWakeFd() { return g_pipe[0]; }
 
 int takeCloseRequests() {
   char buffer[64];
-  while (g_pipe[0] >= 0 && read(g_pipe[0], buffer, sizeof buffer) > 0) {
-  }
+  while (g_pipe[0] >= 0 && read(g_pipe[0], buffer, sizeof buffer) > 0) {}
   const sig_atomic_t count = g_closeCount;
   const int fresh = static_cast<int>(count - g_closeSeen);
   g_closeSeen = count;

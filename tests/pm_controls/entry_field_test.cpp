@@ -113,8 +113,8 @@ MRESULT sendClipboardKey(HWND hwnd, Clip key) {
 
 struct ClipboardCase {
   const char* what;
-  const char* start;      // the field's text, all of it selected, then the caret moved by keys
-  const char* keys;       // as play() takes them, before the clipboard key
+  const char* start;  // the field's text, all of it selected, then the caret moved by keys
+  const char* keys;   // as play() takes them, before the clipboard key
   Clip key;
   const char* clipboard;  // the clipboard before (UTF-8)
   const char* text;       // the field after
@@ -126,15 +126,36 @@ TEST_F(EntryFieldTest, ClipboardKeysCopyCutAndPaste) {
   const ClipboardCase cases[] = {
       {"Ctrl+Ins copies the selection", "abcd", "<H><SR><SR>", Clip::CtrlIns, "x", "abcd", "ab", 0},
       {"Ctrl+C copies too", "abcd", "<A>", Clip::CtrlC, "", "abcd", "abcd", 0},
-      {"a copy without a selection leaves the clipboard", "abcd", "", Clip::CtrlIns, "x", "abcd", "x", 0},
+      {"a copy without a selection leaves the clipboard", "abcd", "", Clip::CtrlIns, "x", "abcd",
+       "x", 0},
       {"Shift+Del cuts", "abcd", "<SL><SL>", Clip::ShiftDel, "", "ab", "cd", 0},
       {"Ctrl+X cuts too", "abcd", "<A>", Clip::CtrlX, "", "", "abcd", 0},
       {"Shift+Ins pastes at the caret", "ab", "", Clip::ShiftIns, "12", "ab12", "12", 0},
       {"Ctrl+V pastes in place of the selection", "25.00", "<A>", Clip::CtrlV, "30", "30", "30", 0},
-      {"code page 437 goes out as Unicode", "\x9C" "5", "<A>", Clip::CtrlC, "", "\x9C" "5", "\xC2\xA3" "5", 0},
-      {"Unicode comes in as code page 437", "", "", Clip::CtrlV, "\xC2\xA3" "5", "\x9C" "5", "\xC2\xA3" "5", 0},
-      {"a character with no byte is left out, with a beep", "", "", Clip::CtrlV, "1\xE2\x82\xAC" "2\n", "12",
-       "1\xE2\x82\xAC" "2\n", 1},
+      {"code page 437 goes out as Unicode",
+       "\x9C"
+       "5",
+       "<A>", Clip::CtrlC, "",
+       "\x9C"
+       "5",
+       "\xC2\xA3"
+       "5",
+       0},
+      {"Unicode comes in as code page 437", "", "", Clip::CtrlV,
+       "\xC2\xA3"
+       "5",
+       "\x9C"
+       "5",
+       "\xC2\xA3"
+       "5",
+       0},
+      {"a character with no byte is left out, with a beep", "", "", Clip::CtrlV,
+       "1\xE2\x82\xAC"
+       "2\n",
+       "12",
+       "1\xE2\x82\xAC"
+       "2\n",
+       1},
   };
   pm::Backend* backend = pm::currentBackend();
   ASSERT_NE(backend, nullptr);

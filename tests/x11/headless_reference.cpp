@@ -57,15 +57,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: headless_reference WIDTH HEIGHT SCALE OUTDIR STEP...\n");
     return 2;
   }
-  pm::headless::Driver driver(pm::headless::PixelDesktop{std::atoi(argv[1]), std::atoi(argv[2]),
-                                                         std::atoi(argv[3])});
+  pm::headless::Driver driver(
+      pm::headless::PixelDesktop{std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3])});
   driver.checkPaint(false);
   const std::string folder = argv[4];
   static const std::map<std::string, USHORT> kKeys = {
-      {"newline", VK_NEWLINE}, {"esc", VK_ESC},   {"tab", VK_TAB},     {"f1", VK_F1},
-      {"f10", VK_F10},         {"up", VK_UP},     {"down", VK_DOWN},   {"left", VK_LEFT},
-      {"right", VK_RIGHT},     {"end", VK_END},   {"home", VK_HOME},   {"backspace", VK_BACKSPACE},
-      {"f4", VK_F4},           {"f7", VK_F7},     {"space", VK_SPACE}};
+      {"newline", VK_NEWLINE}, {"esc", VK_ESC}, {"tab", VK_TAB},    {"f1", VK_F1},
+      {"f10", VK_F10},         {"up", VK_UP},   {"down", VK_DOWN},  {"left", VK_LEFT},
+      {"right", VK_RIGHT},     {"end", VK_END}, {"home", VK_HOME},  {"backspace", VK_BACKSPACE},
+      {"f4", VK_F4},           {"f7", VK_F7},   {"space", VK_SPACE}};
   for (int i = 5; i < argc; ++i) {
     const std::string step = argv[i];
     const size_t colon = step.find(':');
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
   }
   const int status = NurvoMain();
   if (driver.starved()) {
-    std::fprintf(stderr, "headless_reference: the steps ran out: %s\n", driver.starvedWhere().c_str());
+    std::fprintf(stderr, "headless_reference: the steps ran out: %s\n",
+                 driver.starvedWhere().c_str());
     return 3;
   }
   return status;
