@@ -279,6 +279,10 @@ def main():
     parser.add_argument("probe")
     arguments = parser.parse_args()
     xnurvo, probe = os.path.abspath(arguments.xnurvo), os.path.abspath(arguments.probe)
+    # A program built a moment ago has its file's pages still dirty in the page cache, and a
+    # process that maps them counts them as its own private dirty memory until they are
+    # written back: the figures are taken with everything written.
+    os.sync()
     env_quiet = {"NO_AT_BRIDGE": "1", "GDK_BACKEND": "x11"}
     os.environ.update(env_quiet)
     server = XServer(1280, 1024)
