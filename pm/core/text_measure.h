@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm {
 

@@ -30,6 +30,7 @@ struct CodeEntry {
   bool shift;
 };
 
+// clang-format off
 const CodeEntry kCodes[] = {
     {KEY_UP, VK_UP, false},           {KEY_DOWN, VK_DOWN, false},
     {KEY_LEFT, VK_LEFT, false},       {KEY_RIGHT, VK_RIGHT, false},
@@ -46,6 +47,7 @@ const CodeEntry kCodes[] = {
     {KEY_A3, VK_PAGEUP, false},       {KEY_C1, VK_END, false},
     {KEY_C3, VK_PAGEDOWN, false},     {KEY_BEG, VK_HOME, false},
 };
+// clang-format on
 
 // xterm's names for modified cursor and editing keys; the suffix 2-8 is 1 + the modifier bits
 // (1 Shift, 2 Alt, 4 Ctrl).
@@ -53,11 +55,13 @@ struct ModifiedName {
   const char* name;
   uint16_t vk;
 };
+// clang-format off
 const ModifiedName kModifiedNames[] = {
     {"kUP", VK_UP},     {"kDN", VK_DOWN},      {"kLFT", VK_LEFT},   {"kRIT", VK_RIGHT},
     {"kHOM", VK_HOME},  {"kEND", VK_END},      {"kIC", VK_INSERT},  {"kDC", VK_DELETE},
     {"kPRV", VK_PAGEUP}, {"kNXT", VK_PAGEDOWN},
 };
+// clang-format on
 
 }  // namespace
 
