@@ -49,6 +49,15 @@ struct PixelItemRect {
 std::vector<PixelItemRect> itemRectsPixels(HWND menu, const TextMeasure& measure);
 // The size of a vertical menu's window in pixels.
 void verticalSizePixels(HWND menu, const TextMeasure& measure, int& width, int& height);
+// Menu mode's hit tests on a pixel surface, by desktop pixels (top-left origin), which take
+// the place of terminal cells there (menu_pixels.cpp).
+bool containsDesktopPixel(HWND menu, int x, int y);
+int itemAtDesktopPixel(HWND menu, int x, int y, const TextMeasure& measure);
+struct CellPoint;
+CellPoint desktopPixelOfMouse(HWND menu, MPARAM mp1);
+// Items from a MIS_BUTTONSEPARATOR on sit at the right end of an action bar: the first of
+// them (the item count when there is none).
+size_t firstOfRightGroup(const MenuData& data);
 // The label of an item (its text before a tab) and the key name after the tab.
 std::string_view labelOf(const MenuItem& item);
 std::string_view keyNameOf(const MenuItem& item);

@@ -1,6 +1,6 @@
 // look.h: what the pixel look's painters share: the 3-D edges every part is built of, and text
 // placed in a box. The look is the platform's own: two-pixel bevels lit from the top left, a
-// calm grey-green palette (pm/pixel/palette.cpp), one font.
+// calm palette of stone greys and a slate teal (pm/pixel/palette.cpp), one font.
 #pragma once
 
 #include <string_view>

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "pm/core/pixel_paint_registry.h"
+#include "pm/frame/pm_frame.h"
 #include "pm/menu/menu_internal.h"
 #include "pm/pixel_look/look.h"
 

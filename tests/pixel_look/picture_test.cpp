@@ -115,6 +115,24 @@ TEST_F(DialogPictureTest, PersonalEntry) {
   RunDialog(PERSONALENTRYDLGPROC, IDD_PERSONALENTRY);
 }
 
+// At a HiDPI scale of 2: each logical pixel 2 x 2 device pixels, the text rasterised at the
+// device size.
+class HiDpiPictureTest : public ProgramTest {
+ protected:
+  HiDpiPictureTest() : ProgramTest(pm::headless::PixelDesktop{1280, 1024, 2}) {}
+};
+
+TEST_F(HiDpiPictureTest, PersonalEntryAtScaleTwo) {
+  driver.keys(VK_TAB, 5).key(VK_DOWN).then([this] {
+    const pm::PixelSurface* surface = driver.surface(ActiveWindow());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->scale, 2);
+    pm::testing::expectGoldenPicture(GoldenDir(), "personal_entry_status_x2", *surface);
+  });
+  driver.key(VK_ESC);
+  RunDialog(PERSONALENTRYDLGPROC, IDD_PERSONALENTRY);
+}
+
 // The default profile's figures; Tab into the fields; a figure too wide for its field, cut.
 TEST_F(DialogPictureTest, EarningsSummary) {
   ShotOfActive("earnings_summary");

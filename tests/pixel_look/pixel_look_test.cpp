@@ -25,9 +25,9 @@ class PixelLookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProfileToFirstStart();
-    hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE);
-    hmq = WinCreateMsgQueue(hab, 0);
+    anchor = WinInitialize(0);
+    ASSERT_NE(anchor, NULLHANDLE);
+    hmq = WinCreateMsgQueue(anchor, 0);
     measure = pm::core::textMeasure();
     ASSERT_NE(measure, nullptr) << "the pixel desktop installs the font's measure";
   }
@@ -36,7 +36,7 @@ class PixelLookTest : public ::testing::Test {
     EXPECT_EQ(driver.pendingSteps(), 0u);
     EXPECT_EQ(driver.paintFault(), "");
     WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+    WinTerminate(anchor);
   }
   // A desktop point (top-left origin) in the middle of a window.
   static void middleOf(HWND hwnd, int* x, int* y) {
@@ -52,6 +52,7 @@ class PixelLookTest : public ::testing::Test {
   int width(std::string_view text) const { return measure->textWidth(text); }
 
   pm::headless::Driver driver{pm::headless::PixelDesktop{}};
+  HAB anchor = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   const pm::TextMeasure* measure = nullptr;
 };
@@ -139,6 +140,58 @@ TEST_F(PixelLookTest, MessageBoxesWrapInTheFont) {
                 MB_OK | MB_ERROR);
 }
 
+// A label's text in its rectangle by DT_* alignment: the ink's bounding box, found in the
+// label's own surface (a label made on the desktop is a top-level window of its own).
+TEST_F(PixelLookTest, StaticTextIsAlignedByItsDtStyle) {
+  struct Case {
+    ULONG style;
+    char horizontal, vertical;  // l c r, t m b
+  };
+  const Case cases[] = {
+      {DT_LEFT | DT_TOP, 'l', 't'},     {DT_CENTER | DT_TOP, 'c', 't'},
+      {DT_RIGHT | DT_TOP, 'r', 't'},    {DT_LEFT | DT_VCENTER, 'l', 'm'},
+      {DT_RIGHT | DT_BOTTOM, 'r', 'b'}, {DT_CENTER | DT_VCENTER | DT_MNEMONIC, 'c', 'm'},
+  };
+  constexpr int kWidth = 200, kHeight = 48;
+  const uint32_t background = pm::pixelColour(pm::PixelColour::DialogBackground);
+  for (const Case& c : cases) {
+    HWND label =
+        WinCreateWindow(HWND_DESKTOP, WC_STATIC, "Ex~emption", WS_VISIBLE | SS_TEXT | c.style, 100,
+                        100, kWidth, kHeight, HWND_DESKTOP, HWND_TOP, 1, nullptr, nullptr);
+    driver.then([&, label] {
+      const pm::PixelSurface* surface = driver.surface(label);
+      ASSERT_NE(surface, nullptr);
+      int left = kWidth, right = -1, top = kHeight, bottom = -1;
+      for (int y = 0; y < surface->height; ++y)
+        for (int x = 0; x < surface->width; ++x)
+          if (surface->at(x, y) != background) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+      ASSERT_GE(right, 0) << "no text drawn";
+      const int text = (c.style & DT_MNEMONIC)
+                           ? pm::core::mnemonicTextWidthPixels(*measure, "Ex~emption")
+                           : width("Ex~emption");
+      const int line = measure->metrics().height;
+      // The text's advance starts where the alignment puts it; its ink a pixel or two inside.
+      const int startsAt = c.horizontal == 'l'   ? 0
+                           : c.horizontal == 'r' ? kWidth - text
+                                                 : (kWidth - text) / 2;
+      EXPECT_NEAR(left, startsAt, 2) << c.style;
+      EXPECT_NEAR(right, startsAt + text - 1, 2) << c.style;
+      const int lineTop = c.vertical == 't'   ? 0
+                          : c.vertical == 'b' ? kHeight - line
+                                              : (kHeight - line) / 2;
+      EXPECT_GE(top, lineTop) << c.style;
+      EXPECT_LT(bottom, lineTop + line) << c.style;
+      WinDestroyWindow(label);
+    });
+  }
+  driver.then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+  QMSG qmsg;
+  while (WinGetMsg(anchor, &qmsg, 0, 0, 0)) WinDispatchMsg(anchor, &qmsg);
+}
+
 TEST_F(PixelLookTest, TheErrorIconIsARedDiscWithAWhiteCross) {
   const pm::PixelIcon* icon = pm::look::messageIcon("(X)");
   ASSERT_NE(icon, nullptr);
@@ -155,7 +208,7 @@ class PixelShellTest : public PixelLookTest {
  protected:
   void SetUp() override {
     PixelLookTest::SetUp();
-    ::hab = hab;
+    hab = anchor;  // the program's anchor block, as its entry routine sets it
     WinRegisterClass(hab, szClientClass, CLIENTWNDPROC, CS_SIZEREDRAW, 0);
     ULONG flCreate = 0xC3F;
     driver.key(VK_NEWLINE);
@@ -172,9 +225,8 @@ class PixelShellTest : public PixelLookTest {
   }
   void runUntilQuit() {
     QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    while (WinGetMsg(anchor, &qmsg, 0, 0, 0)) WinDispatchMsg(anchor, &qmsg);
   }
-  HAB hab = NULLHANDLE;
 };
 
 TEST_F(PixelShellTest, PullDownsFitTheirLabelsAndOpenUnderTheirItem) {
@@ -247,6 +299,32 @@ TEST_F(PixelShellTest, TheMouseChoosesAMenuItemAndPressesAButtonByPixels) {
   EXPECT_TRUE(pullDownOpened) << "Display's pull-down opened by the click";
   EXPECT_TRUE(summaryOpened) << "the click on Earnings Summary opened it";
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndFrame) << "the click on Ok closed it";
+}
+
+// The main window (at 55, 350, 525 x 75: its top-left desktop pixel is 55, 599) sized by its
+// bottom-right corner and moved by its title bar, both to the pixel. (The pointer stays on the
+// window: the headless desktop hands on no motion outside a window.)
+TEST_F(PixelShellTest, TheMouseSizesByACornerAndMovesByTheTitleToThePixel) {
+  SWP sized{}, moved{};
+  driver.mouseAt(pm::MouseAction::Down, 579, 673)
+      .mouseAt(pm::MouseAction::Move, 539, 663)
+      .mouseAt(pm::MouseAction::Up, 539, 663)
+      .then([&] { WinQueryWindowPos(hwndFrame, &sized); })
+      .mouseAt(pm::MouseAction::Down, 300, 612)
+      .mouseAt(pm::MouseAction::Move, 303, 607)
+      .mouseAt(pm::MouseAction::Up, 303, 607)
+      .then([&] {
+        WinQueryWindowPos(hwndFrame, &moved);
+        WinPostMsg(hwndClient, WM_QUIT, MPVOID, MPVOID);
+      });
+  runUntilQuit();
+  EXPECT_EQ(sized.x, 55);
+  EXPECT_EQ(sized.y, 360) << "the bottom edge went 10 pixels up";
+  EXPECT_EQ(sized.cx, 485);
+  EXPECT_EQ(sized.cy, 65);
+  EXPECT_EQ(moved.x, 58);
+  EXPECT_EQ(moved.y, 365) << "moved 3 right and 5 up";
+  EXPECT_EQ(moved.cx, 485);
 }
 
 // F1 in Wage Entry shows its panel; a click on its link, found by the layout in pixels,
