@@ -15,16 +15,19 @@ all: build
 deps:
 	@tools/deps.sh
 
+BUILD_CONFIGURATION = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD) $(BUILD_CONFIGURATION)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program and its help library: the tests are not built to start it.
-run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target nurvo
-	$(BUILD)/nurvo
+# Only the program and its help library: the tests are not built to start it. A few lines of
+# progress; CMake's and the compiler's output in $(BUILD)/build.log, shown whole when a step fails.
+run: deps
+	@tools/quiet_build.sh $(BUILD) $(JOBS) nurvo $(BUILD_CONFIGURATION)
+	@$(BUILD)/nurvo
 
 test-plain: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURVO_WERROR=ON

@@ -123,6 +123,7 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
                       places[0].cy, hwndOwner, HWND_TOP, frameItem.id, &fcd, nullptr);
   if (!frame) return 0;
   core::setTopLevelKind(frame, TopLevelKind::Dialog);
+  core::setCastsShadow(frame);  // a dialog stands above its owner (a top-level one only)
   auto st = std::make_shared<DialogState>();
   st->owner = hwndOwner;
   st->frameProcedure = WinSubclassWindow(frame, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);

@@ -58,10 +58,13 @@ void SurfacePainter::fillRect(int x, int y, int w, int h, PixelColour colour) {
   const PixelRect r = commonRect(clip_, PixelRect{window_.x + x, window_.y + y, w, h});
   if (r.empty()) return;
   const uint32_t value = pixelColour(colour);
-  const int right = std::min((r.x + r.width) * scale_, surface_->width);
-  const int bottom = std::min((r.y + r.height) * scale_, surface_->height);
-  for (int dy = std::max(r.y * scale_, 0); dy < bottom; ++dy)
-    std::fill(surface_->row(dy) + std::max(r.x * scale_, 0), surface_->row(dy) + right, value);
+  const DeviceClip c = deviceClip();
+  const int left = std::max(r.x * scale_, c.left),
+            right = std::min((r.x + r.width) * scale_, c.right);
+  const int bottom = std::min((r.y + r.height) * scale_, c.bottom);
+  if (right <= left) return;
+  for (int dy = std::max(r.y * scale_, c.top); dy < bottom; ++dy)
+    std::fill(surface_->row(dy) + left, surface_->row(dy) + right, value);
 }
 
 // Light on the top and left, dark on the bottom and right (sunken: the other way round); the
@@ -102,8 +105,9 @@ void SurfacePainter::disc(int x, int y, int diameter, int thickness, PixelColour
   const int left = (window_.x + x) * scale_, top = (window_.y + y) * scale_;
   const int span = diameter * scale_;
   const DeviceClip clip = deviceClip();
-  for (int dy = top; dy < top + span; ++dy)
-    for (int dx = left; dx < left + span; ++dx) {
+  // Only the pixels of the square inside the clip are sampled.
+  for (int dy = std::max(top, clip.top); dy < std::min(top + span, clip.bottom); ++dy)
+    for (int dx = std::max(left, clip.left); dx < std::min(left + span, clip.right); ++dx) {
       unsigned inside = 0;
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx) {

@@ -145,3 +145,36 @@ TEST(PixelFont, MeasuresTheSameAtEveryScaleAndDropsMnemonicMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program's top-level window far larger than any screen keeps a surface of bounded size,
+// and a window of no size one of none; neither upsets the composition or the paint check.
+class HugeWindowTest : public pm::testing::PmTest {
+ protected:
+  HugeWindowTest() : PmTest(pm::headless::PixelDesktop{320, 200, 1}) {}
+};
+
+TEST_F(HugeWindowTest, ASurfaceStaysBoundedWhateverTheWindowsSize) {
+  pm::core::registerPixelPaint(kProbeClass, paintProbe);
+  ASSERT_TRUE(WinRegisterClass(hab, kProbeClass, probeProc, 0, 0));
+  const HWND huge = WinCreateWindow(HWND_DESKTOP, kProbeClass, "", WS_VISIBLE, -100, -100, 100000,
+                                    60000, 0, HWND_TOP, 1, nullptr, nullptr);
+  const HWND none = WinCreateWindow(HWND_DESKTOP, kProbeClass, "", WS_VISIBLE, 10, 10, 0, 0, 0,
+                                    HWND_TOP, 2, nullptr, nullptr);
+  ASSERT_TRUE(huge && none);
+  driver().then([&] {
+    const pm::PixelSurface* big = driver().surface(huge);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->width, 4096);
+    EXPECT_EQ(big->height, 4096);
+    const pm::PixelSurface* empty = driver().surface(none);
+    EXPECT_TRUE(!empty || empty->width == 0);
+    EXPECT_EQ(driver().desktopPicture().width, 320);
+    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+  });
+  runMessageLoop();
+  EXPECT_EQ(driver().paintFault(), "");
+}
+
+}  // namespace
