@@ -10,10 +10,9 @@ The one call downward is the seam every backend defines (createLinkedBackend), w
 executable's choice of backend fills.
 
     layer i       sees the layers below it (PM_LAYERS in pm/CMakeLists.txt, bottom first)
-    a backend     sees PM_BACKEND_BASE and what lies below it, and the pixel path; only an
-                  executable links one
-    pixel path    (PM_PIXEL_PARTS, bottom first) each part sees the core and the parts before it
-    a look        (PM_LOOKS) sees every layer and the pixel path; nothing sees a look
+    a backend     sees PM_BACKEND_BASE and what lies below it; only an executable links one
+    the pixel     path (PM_PIXEL_PARTS: font, pixel, pixel_look) sees what PM_SEES_<part> names;
+                  a backend that draws in pixels names the parts it links in PM_SEES_<backend>
     pm/pm.h       is the program's: no part of pm/ includes it
     the program   (its folders in the record) includes of pm/ only pm/pm.h and pm_<layer>.h
     PM_NONE       targets (the profile, the arithmetic) include and link nothing of pm/
@@ -59,17 +58,30 @@ class Model:
         self.sees = {}
         for i, target in enumerate(targets):
             self.sees[target] = set(targets[:i])
-        core = set(targets[:self.layers.index(base) + 1]) if base in self.layers else set()
-        # The pixel path: each part sees the core and the parts before it; a backend sees them
-        # too; a look sees every layer and the whole pixel path.
-        pixel = [c["target"] for c in record["components"] if c["kind"] == "pixel"]
-        for i, target in enumerate(pixel):
-            self.sees[target] = core | set(pixel[:i])
         for target, c in self.parts.items():
             if c["kind"] == "backend":
-                self.sees[target] = core | set(pixel)
-            elif c["kind"] == "look":
-                self.sees[target] = set(targets) | set(pixel)
+                self.sees[target] = set(targets[:self.layers.index(base) + 1]) if base in \
+                    self.layers else set()
+        # The pixel path, and a backend that draws in pixels: what each names in its "sees",
+        # a layer with the layers below it, a pixel part with what that part sees.
+        names = {c["name"]: target for target, c in self.parts.items()}
+        def seen_by(target, trail=()):
+            found = set()
+            for name in self.parts[target].get("sees", []):
+                other = names.get(name)
+                if other is None or other in trail:
+                    continue
+                found.add(other)
+                if self.parts[other]["kind"] == "layer":
+                    found |= self.sees[other]
+                elif self.parts[other]["kind"] == "pixel":
+                    found |= seen_by(other, trail + (target,))
+            return found
+        for target, c in self.parts.items():
+            if c["kind"] == "pixel":
+                self.sees[target] = seen_by(target)
+            elif c["kind"] == "backend":
+                self.sees[target] |= {t for t in seen_by(target) if self.parts[t]["kind"] == "pixel"}
         self.targets = {t["name"]: t for t in record["targets"]}
 
     def order(self):
@@ -83,8 +95,6 @@ class Model:
             return f"{target} (a backend)"
         if c["kind"] == "pixel":
             return f"{target} (the pixel path)"
-        if c["kind"] == "look":
-            return f"{target} (a look)"
         return f"{target} (layer {c['name']})"
 
     def relative(self, path):
@@ -118,8 +128,8 @@ def check_folders(model):
     faults = []
     for folder in sorted(p.name for p in (model.source / "pm").iterdir() if p.is_dir()):
         if folder not in model.owner:
-            faults.append(f"pm/{folder}/ belongs to no layer or backend: add it to PM_LAYERS, "
-                          f"PM_BACKENDS, PM_PIXEL_PARTS or PM_LOOKS (pm/CMakeLists.txt)")
+            faults.append(f"pm/{folder}/ belongs to no layer or backend: add it to PM_LAYERS "
+                          f"or PM_BACKENDS (pm/CMakeLists.txt)")
     return faults
 
 

@@ -62,28 +62,27 @@ endfunction()
 
 # pm_write_layer_record(FILE [PROGRAM_FOLDERS folder...]): after every target is made, writes
 # FILE (JSON) for tools/check_layers.py: the layers in order (PM_LAYERS, bottom first), the
-# backends (PM_BACKENDS, each seeing PM_BACKEND_BASE and what lies below it), the parts of the
-# pixel path (PM_PIXEL_PARTS, bottom first) and the looks on top (PM_LOOKS), the folders of each, and every target of the build with its source folder and links as CMake holds them when
+# backends (PM_BACKENDS, each seeing PM_BACKEND_BASE and what lies below it), the folders of
+# each, and every target of the build with its source folder and links as CMake holds them when
 # it generates the build. PROGRAM_FOLDERS are the program's own: their files include only the
 # window system's interface headers. A target with the property PM_NONE (TRUE) includes nothing
 # of pm/ and links no part of it.
 function(pm_write_layer_record file)
   cmake_parse_arguments(RECORD "" "" "PROGRAM_FOLDERS" ${ARGN})
   set(parts "")
-  foreach(kind layer backend pixel look)
+  foreach(kind layer backend pixel)
     if(kind STREQUAL "layer")
       set(names ${PM_LAYERS})
     elseif(kind STREQUAL "backend")
       set(names ${PM_BACKENDS})
-    elseif(kind STREQUAL "pixel")
-      set(names ${PM_PIXEL_PARTS})
     else()
-      set(names ${PM_LOOKS})
+      set(names ${PM_PIXEL_PARTS})
     endif()
     foreach(name ${names})
       pm_layer_folders(${name} folders)
       _pm_json_list(folders_json ${folders})
-      list(APPEND parts "{\"name\": \"${name}\", \"kind\": \"${kind}\", \"target\": \"pm_${name}\", \"folders\": ${folders_json}}")
+      _pm_json_list(sees_json ${PM_SEES_${name}})
+      list(APPEND parts "{\"name\": \"${name}\", \"kind\": \"${kind}\", \"target\": \"pm_${name}\", \"folders\": ${folders_json}, \"sees\": ${sees_json}}")
     endforeach()
   endforeach()
   list(JOIN parts ",\n    " components)

@@ -44,13 +44,13 @@ struct Window {
   // the window has the focus.
   int caretColumn = -1, caretRow = -1;
   bool destroying = false;
+  bool castsShadow = false;  // a top-level window: dims the cells right of it and below it
   // Pixels: a top-level window's damage (logical pixels, top-left origin, within it), what a
   // higher layer said it is, and whether a modal loop runs for it.
   std::vector<PixelRect> pixelDamage;
   TopLevelKind topLevelKind = TopLevelKind::Other;
   bool modal = false;
   bool fixedPlace = false;  // a frame the user may not move
-  bool castsShadow = false;  // a top-level window: dims the cells right of it and below it
 };
 
 struct Core {

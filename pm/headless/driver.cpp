@@ -405,6 +405,20 @@ InputEvent windowEvent(InputKind kind, HWND topLevel) {
 }
 }  // namespace
 
+Driver& Driver::resizeDesktop(int width, int height) {
+  Impl* impl = impl_.get();
+  impl->addStep([impl, width, height] {
+    if (!impl->pixelScreen) return;
+    impl->pixelScreen->resize(width, height);
+    InputEvent e;
+    e.kind = InputKind::Resize;
+    e.rect = PixelRect{0, 0, width, height};
+    e.timeMs = impl->clock;
+    impl->events.push_back(e);
+  });
+  return *this;
+}
+
 Driver& Driver::windowGeometry(HWND topLevel, int x, int y, int cx, int cy) {
   InputEvent e = windowEvent(InputKind::WindowGeometry, topLevel);
   e.rect = PixelRect{x, y, cx, cy};

@@ -65,6 +65,8 @@ class Driver {
   // driver finds the top-level window there from what the core told it, as a window server.
   Driver& clickAt(int x, int y, int button = 1);
   Driver& mouseAt(MouseAction action, int x, int y, int button = 1);
+  // The pixel desktop takes a new size (a monitor changed), as a window server reports it.
+  Driver& resizeDesktop(int width, int height);
   // What a window manager would report about a top-level window.
   Driver& windowGeometry(HWND topLevel, int x, int y, int cx, int cy);  // lower-left origin
   Driver& windowActivated(HWND topLevel);

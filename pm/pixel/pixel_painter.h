@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pm/core/pm_core.h"
 #include "pm/core/text_measure.h"
 #include "pm/pixel/palette.h"
-#include "pm/core/pm_core.h"
 
 namespace pm {
 

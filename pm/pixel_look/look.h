@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pm/pixel/pixel_painter.h"
+#include "pm/shell/pm_shell.h"
 
 namespace pm::look {
 

@@ -50,18 +50,10 @@ def made_up_tree(record):
     }
     below = None
     interface = ["#pragma once"]
-    base = record["backend_base"]
-    pixel = [f"pm_{c['name']}" for c in record["components"] if c["kind"] == "pixel"]
     for c in record["components"]:
         name = c["name"]
         kind = "STATIC" if c["kind"] == "layer" else "OBJECT"
         files[f"pm/{name}/CMakeLists.txt"] = f"add_library(pm_{name} {kind} {name}.cpp)\n"
-        # The pixel path links what it sees itself (a backend is linked to the base for it).
-        if c["kind"] == "pixel":
-            files[f"pm/{name}/CMakeLists.txt"] += f"target_link_libraries(pm_{name} PUBLIC pm_{base})\n"
-        elif c["kind"] == "look":
-            files[f"pm/{name}/CMakeLists.txt"] += (f"target_link_libraries(pm_{name} PUBLIC "
-                                                   f"pm_{record['layers'][-1]} {' '.join(pixel)})\n")
         for folder in c["folders"][1:]:
             files[f"pm/{folder}/{folder}.h"] = "#pragma once\n"
         if c["kind"] == "layer":
@@ -71,11 +63,6 @@ def made_up_tree(record):
             call = f"pm_{below}_call() + 1" if below else "1"
             below = name
             interface.append(f'#include "{header}"')
-        elif c["kind"] == "look":
-            top = record["layers"][-1]
-            header = f"pm/{name}/{name}.h"
-            files[header] = f'#pragma once\n#include "pm/{top}/pm_{top}.h"\nint pm_{name}_call();\n'
-            call = f"pm_{top}_call() + 1"
         else:
             header = f"pm/{name}/{name}.h"
             files[header] = f'#pragma once\n#include "pm/{record["backend_base"]}/' \
@@ -169,6 +156,10 @@ CASES = {
     "layer_includes_a_backend": (
         prepend("pm/dialog/dialog.cpp", '#include "../BACKEND/BACKEND.h"'),
         ("check", "only an executable chooses a backend")),
+    "layer_includes_the_pixel_path": (
+        prepend("pm/dialog/dialog.cpp", '#include "../pixel/pixel.h"'),
+        ("check", "pm/dialog/dialog.cpp includes pm/pixel/pixel.h of pm_pixel (the pixel path), "
+                  "which is not below pm_dialog")),
     "layer_includes_pm_h": (
         prepend("pm/shell/shell.cpp", '#include "../pm.h"'),
         ("check", "pm/shell/shell.cpp includes pm/pm.h, the program's header")),

@@ -7,6 +7,7 @@
 #include "calc/summary_dialog.h"
 #include "dialogs/entry_dialogs.h"
 #include "pm/controls/entry_field.h"
+#include "pm/core/pixel_composer.h"
 #include "pm/core/text_measure.h"
 #include "pm/headless/driver.h"
 #include "pm/help/help_window.h"
@@ -190,6 +191,49 @@ TEST_F(PixelLookTest, StaticTextIsAlignedByItsDtStyle) {
   driver.then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
   QMSG qmsg;
   while (WinGetMsg(anchor, &qmsg, 0, 0, 0)) WinDispatchMsg(anchor, &qmsg);
+}
+
+// A disabled push button and entry field are greyed: their text in the disabled colour, none
+// in the enabled one; enabled again, they look as before.
+TEST_F(PixelLookTest, DisabledControlsAreGreyed) {
+  const auto count = [&](HWND control, pm::PixelColour colour) {
+    const pm::PixelSurface* surface = driver.surface(ActiveWindow());
+    const pm::PixelRect r = pm::core::rectInTopLevel(control);
+    int found = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x)
+        found += surface->at(x, y) == pm::pixelColour(colour);
+    return found;
+  };
+  struct Seen {
+    int text, disabled;
+  };
+  Seen before[2]{}, greyed[2]{}, after[2]{};
+  const USHORT ids[2] = {DID_CANCEL, IDE_HOURS};
+  const pm::PixelColour texts[2] = {pm::PixelColour::ButtonText, pm::PixelColour::EntryText};
+  auto look = [&](Seen* seen) {
+    for (int i = 0; i < 2; ++i) {
+      HWND control = WinWindowFromID(ActiveWindow(), ids[i]);
+      seen[i] = {count(control, texts[i]), count(control, pm::PixelColour::DisabledText)};
+    }
+  };
+  driver.then([&] {
+    look(before);
+    for (USHORT id : ids) WinEnableWindow(WinWindowFromID(ActiveWindow(), id), FALSE);
+  });
+  driver.then([&] {
+    look(greyed);
+    for (USHORT id : ids) WinEnableWindow(WinWindowFromID(ActiveWindow(), id), TRUE);
+  });
+  driver.then([&] { look(after); }).key(VK_ESC);
+  WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, WAGEENTRYDLGPROC, NULLHANDLE, IDD_WAGEENTRY, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GT(before[i].text, 0) << ids[i];
+    EXPECT_EQ(before[i].disabled, 0) << ids[i];
+    EXPECT_EQ(greyed[i].text, 0) << ids[i] << ": no enabled text colour left";
+    EXPECT_GT(greyed[i].disabled, 0) << ids[i];
+    EXPECT_EQ(after[i].text, before[i].text) << ids[i];
+  }
 }
 
 TEST_F(PixelLookTest, TheErrorIconIsARedDiscWithAWhiteCross) {

@@ -27,3 +27,30 @@ TEST_F(PixelShellTest, TheMainWindowLiesWhereTheEntryRoutinePutsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop shrinks under the main window (a smaller monitor): the window is kept on it,
+// and goes back to its place when the desktop grows again.
+TEST_F(PixelShellTest, TheMainWindowStaysOnADesktopThatShrinksAndComesBack) {
+  CreateMainWindow();
+  driver.resizeDesktop(400, 300).then([&] {
+    SWP swp;
+    WinQueryWindowPos(hwndFrame, &swp);
+    RECTL desktop;
+    WinQueryWindowRect(HWND_DESKTOP, &desktop);
+    EXPECT_EQ(desktop.xRight, 400);
+    EXPECT_EQ(desktop.yTop, 300);
+    EXPECT_LE(swp.x + swp.cx, 400);
+    EXPECT_LE(swp.y + swp.cy, 300);
+    EXPECT_GE(swp.x, 0);
+    EXPECT_EQ(driver.topLevel(hwndFrame)->rect, (pm::PixelRect{swp.x, swp.y, swp.cx, swp.cy}));
+  });
+  driver.resizeDesktop(1280, 1024).then([&] {
+    EXPECT_EQ(driver.topLevel(hwndFrame)->rect, (pm::PixelRect{55, 350, 525, 75}));
+    WinPostMsg(hwndClient, WM_QUIT, MPVOID, MPVOID);
+  });
+  RunLoop();
+}
+
+}  // namespace
