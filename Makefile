@@ -29,10 +29,10 @@ run: deps
 	@tools/quiet_build.sh $(BUILD) $(JOBS) nurvo $(BUILD_CONFIGURATION)
 	@$(BUILD)/nurvo
 
-# The same program in windows of the X display (DISPLAY) it is started on.
-run-window: configure
-	cmake --build $(BUILD) -j $(JOBS) --target xnurvo
-	$(BUILD)/xnurvo
+# The same program in windows of the X display (DISPLAY) it is started on, built the same way.
+run-window: deps
+	@tools/quiet_build.sh $(BUILD) $(JOBS) xnurvo $(BUILD_CONFIGURATION)
+	@$(BUILD)/xnurvo
 
 test-plain: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURVO_WERROR=ON
