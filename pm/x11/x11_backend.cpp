@@ -2,41 +2,29 @@
 // an X window of its own, shown from the surface the core composed for it; the server stacks
 // them, so a move needs no repaint and an expose is answered from the kept surface. Key, mouse,
 // focus, geometry and close events come back naming the top-level window they concern. The X
-// server going away closes the desktop as a terminal's hang-up does.
+// server going away closes the desktop as a terminal's hang-up does. This file: the events and
+// the input they make, and starting the backend; x11_top_levels.cpp: the windows.
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/randr.h>
 
-#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
-#include <map>
-#include <memory>
-#include <string>
 
-#include "pm/backend/backend.h"
 #include "pm/core/pm_core.h"
 #include "pm/pixel/pixel_path.h"
-#include "pm/x11/x11_clipboard.h"
-#include "pm/x11/x11_display.h"
-#include "pm/x11/x11_image.h"
-#include "pm/x11/x11_keyboard.h"
-#include "pm/x11/x11_screen.h"
-#include "pm/x11/x11_signals.h"
-#include "pm/x11/x11_windows.h"
+#include "pm/x11/x11_backend.h"
 
-namespace pm {
+namespace pm::x11 {
 namespace {
-
-using x11::DeviceRect;
-using x11::XWindow;
 
 // A wheel notch over the help window scrolls it three lines, as its arrow keys would.
 constexpr int kWheelLines = 3;
 constexpr uint8_t kWheelUp = 4, kWheelDown = 5;
+
+}  // namespace
 
 uint64_t nowMs() {
   timespec now{};
@@ -45,180 +33,6 @@ uint64_t nowMs() {
 }
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-class X11Backend final : public Backend {
- public:
-  X11Backend(std::unique_ptr<x11::Display> display, std::unique_ptr<x11::Keyboard> keyboard)
-      : display_(std::move(display)),
-        keyboard_(std::move(keyboard)),
-        images_(*display_),
-        clipboard_(*display_) {
-    layout_ = x11::readScreenLayout(*display_);
-    windowManager_ = display_->windowManager() != 0;
-    images_.start(true);
-    clipboard_.start();
-    xcb_connection_t* c = display_->connection();
-    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, display_->root(), XCB_CW_EVENT_MASK, &rootEvents);
-    if (display_->hasRandr()) {
-      xcb_randr_select_input(c, display_->root(),
-                             XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE |
-                                 XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
-                                 XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
-    }
-    xcb_flush(c);
-  }
-  ~X11Backend() override { shutdown(); }
-
-  SurfaceKind surfaceKind() const override { return SurfaceKind::Pixels; }
-  int desktopWidth() const override { return x11::desktopWidthOf(layout_); }
-  int desktopHeight() const override { return x11::desktopHeightOf(layout_); }
-  int columns() const override { return desktopWidth() / 8; }
-  int rows() const override { return desktopHeight() / 16; }
-  int pixelScale() const override { return layout_.scale; }
-  void present(const CellGrid&, const Caret&) override {}
-  void forgetScreen() override {
-    for (auto& [id, window] : windows_) window.sendWhole = true;
-  }
-  void beep() override {
-    if (live()) xcb_bell(display_->connection(), 0);
-  }
-  void setTitle(std::string_view) override {}  // every window carries its own title
-
-  bool inputPending() override {
-    if (!pending_.empty()) return true;
-    if (!live()) return false;
-    if (x11::closeRequestsPending()) handleSignals();
-    readEvents();
-    return !pending_.empty();
-  }
-
-  bool waitEvent(InputEvent& event, int timeoutMs) override {
-    const uint64_t deadline = nowMs() + static_cast<uint64_t>(timeoutMs < 0 ? 0 : timeoutMs);
-    for (;;) {
-      if (x11::closeRequestsPending()) handleSignals();
-      if (live()) readEvents();
-      if (pending_.empty() && live()) keepFocusOnWanted();
-      // A display that is gone gives nothing more: a program still waiting once its close
-      // was handled is asked again, and the window system ends the run.
-      if (pending_.empty() && gone_) push(InputKind::Close);
-      if (pending_.empty() && x11::emergencyExitRequested()) _exit(128 + SIGINT);
-      if (!pending_.empty()) {
-        event = pending_.front();
-        pending_.pop_front();
-        return true;
-      }
-      int wait = -1;
-      if (timeoutMs >= 0) {
-        const uint64_t now = nowMs();
-        if (now >= deadline) return false;
-        wait = static_cast<int>(deadline - now);
-      }
-      if (live()) xcb_flush(display_->connection());
-      pollfd fds[2] = {{x11::signalWakeFd(), POLLIN, 0}, {live() ? display_->fd() : -1, POLLIN, 0}};
-      poll(fds, 2, wait);
-      if (fds[1].revents & (POLLHUP | POLLERR)) connectionLost();
-    }
-  }
-
-  void shutdown() override {
-    if (!display_) return;
-    if (live()) {
-      for (auto& [id, window] : windows_) xcb_destroy_window(display_->connection(), window.window);
-      xcb_flush(display_->connection());
-    }
-    windows_.clear();
-    images_.stop();
-    keyboard_.reset();
-    display_.reset();
-    pixel::removePixelPath();
-    x11::removeSignalHandlers();
-    if (x11::emergencyExitRequested()) _exit(128 + SIGINT);
-  }
-
-  // The X CLIPBOARD selection, shared with every other program of the display.
-  void setClipboardText(std::string_view utf8) override {
-    if (live()) clipboard_.copy(utf8);
-  }
-  std::string clipboardText() override {
-    if (!live()) return {};
-    return clipboard_.paste([this](xcb_generic_event_t* event) { handleEvent(event); });
-  }
-
-  void syncTopLevel(const TopLevelInfo& info) override;
-  void destroyTopLevel(uint32_t id) override;
-  void restack(const std::vector<uint32_t>& bottomToTop) override;
-  void presentSurface(uint32_t id, const PixelSurface& surface,
-                      const std::vector<PixelRect>& damage) override;
-
- private:
-  bool live() const { return display_ && !gone_; }
-
-  void push(InputEvent event) {
-    event.timeMs = nowMs();
-    pending_.push_back(event);
-  }
-  void push(InputKind kind, uint32_t window = 0) {
-    InputEvent event;
-    event.kind = kind;
-    event.window = window;
-    push(event);
-  }
-
-  XWindow* byX(xcb_window_t window) {
-    for (auto& [id, w] : windows_)
-      if (w.window == window) return &w;
-    return nullptr;
-  }
-  XWindow* byId(uint32_t id) {
-    auto it = windows_.find(id);
-    return it == windows_.end() ? nullptr : &it->second;
-  }
-
-  void connectionLost() {
-    if (gone_) return;
-    gone_ = true;
-    push(InputKind::Close);
-  }
-
-  // One Close however many close signals come: the window system keeps to it until the run
-  // ends.
-  void handleSignals() {
-    if (x11::takeCloseRequests() > 0 && !closeSent_) {
-      closeSent_ = true;
-      push(InputKind::Close);
-    }
-  }
-
-  void readEvents();
-  void handleEvent(xcb_generic_event_t* event);
-  void handleConfigure(const xcb_configure_notify_event_t& configure);
-  void handleButton(const xcb_button_press_event_t& button, bool press);
-  void handleMotion(const xcb_motion_notify_event_t& motion);
-  void handleScreenChange();
-  void pushMouse(XWindow& window, int rootX, int rootY, int button, MouseAction action);
-  void configure(XWindow& window, const DeviceRect& rect);
-  DeviceRect keptToWorkArea(const TopLevelInfo& info, const DeviceRect& rect);
-  void showOrHide(XWindow& window, bool visible);
-  void updateGrab();
-  void keepFocusOnWanted();
-  XWindow* wantedFocus();
-
-  std::unique_ptr<x11::Display> display_;
-  std::unique_ptr<x11::Keyboard> keyboard_;
-  x11::ImageWriter images_;
-  x11::Clipboard clipboard_;
-  x11::ScreenLayout layout_;
-  bool windowManager_ = false;
-  std::map<uint32_t, XWindow> windows_;
-  std::vector<uint32_t> stacking_;  // bottom to top, as the core last said
-  std::deque<InputEvent> pending_;
-  xcb_window_t focused_ = 0;     // the X focus, as the server last said
-  xcb_window_t focusAsked_ = 0;  // where we last put it
-  bool grabbing_ = false;
-  bool gone_ = false;
-  bool closeSent_ = false;
-};
 
 void X11Backend::readEvents() {
   xcb_connection_t* c = display_->connection();
@@ -326,7 +140,7 @@ void X11Backend::handleEvent(xcb_generic_event_t* event) {
       const auto& property = *reinterpret_cast<xcb_property_notify_event_t*>(event);
       display_->lastTime = property.time;
       if (property.window == display_->root() && property.atom == display_->atoms()._NET_WORKAREA)
-        layout_ = x11::readScreenLayout(*display_);  // the scale stays the one we started with
+        layout_ = readScreenLayout(*display_);  // the scale stays the one we started with
       return;
     }
     default: return;
@@ -354,7 +168,7 @@ void X11Backend::handleConfigure(const xcb_configure_notify_event_t& configure) 
   // back as the place we asked for.
   if (actual == w->placed || !w->viewable || w->popup()) return;
   w->placed = actual;
-  const x11::LogicalRect r = x11::logicalRectOf(layout_, actual);
+  const LogicalRect r = logicalRectOf(layout_, actual);
   InputEvent e;
   e.kind = InputKind::WindowGeometry;
   e.window = w->id;
@@ -408,7 +222,7 @@ void X11Backend::handleMotion(const xcb_motion_notify_event_t& motion) {
 // A monitor added, removed or changed: the desktop takes the primary monitor's new size. The
 // scale stays the one the run started with: the windows' surfaces are painted at it.
 void X11Backend::handleScreenChange() {
-  x11::ScreenLayout layout = x11::readScreenLayout(*display_);
+  ScreenLayout layout = readScreenLayout(*display_);
   layout.scale = layout_.scale;
   if (layout == layout_) return;
   const bool resized = layout.monitor.width != layout_.monitor.width ||
@@ -419,7 +233,7 @@ void X11Backend::handleScreenChange() {
   if (moved || resized) {
     for (auto& [id, w] : windows_) {
       const PixelRect& r = w.info.rect;
-      configure(w, x11::deviceRectOf(layout_, r.x, r.y, r.width, r.height));
+      configure(w, deviceRectOf(layout_, r.x, r.y, r.width, r.height));
     }
   }
   if (resized) {
@@ -431,194 +245,9 @@ void X11Backend::handleScreenChange() {
   }
 }
 
-void X11Backend::configure(XWindow& w, const DeviceRect& rect) {
-  if (rect == w.placed) return;
-  w.placed = rect;
-  if (!w.popup()) x11::setNormalHints(*display_, w.window, rect, w.info.sizable);
-  const uint32_t values[] = {static_cast<uint32_t>(rect.x), static_cast<uint32_t>(rect.y),
-                             static_cast<uint32_t>(std::max(rect.width, 1)),
-                             static_cast<uint32_t>(std::max(rect.height, 1))};
-  xcb_configure_window(display_->connection(), w.window,
-                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                           XCB_CONFIG_WINDOW_HEIGHT,
-                       values);
-}
+}  // namespace pm::x11
 
-void X11Backend::showOrHide(XWindow& w, bool visible) {
-  if (visible == w.mapped) return;
-  w.mapped = visible;
-  xcb_connection_t* c = display_->connection();
-  if (visible) {
-    xcb_map_window(c, w.window);
-    return;
-  }
-  xcb_unmap_window(c, w.window);
-  // ICCCM: a managed window withdrawn by us is told to the window manager this way too.
-  if (windowManager_ && !w.popup()) {
-    xcb_unmap_notify_event_t unmap{};
-    unmap.response_type = XCB_UNMAP_NOTIFY;
-    unmap.event = display_->root();
-    unmap.window = w.window;
-    xcb_send_event(c, 0, display_->root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&unmap));
-  }
-  w.viewable = false;
-  if (focusAsked_ == w.window) focusAsked_ = 0;
-  if (focused_ == w.window) focused_ = 0;
-}
-
-// While a menu is shown it has the pointer and the keyboard: a click anywhere else comes to it
-// (and closes it), keys come to us even with the pointer over another program.
-void X11Backend::updateGrab() {
-  XWindow* popup = nullptr;
-  for (uint32_t id : stacking_) {
-    XWindow* w = byId(id);
-    if (w && w->popup() && w->viewable) popup = w;
-  }
-  xcb_connection_t* c = display_->connection();
-  if (popup) {
-    const uint16_t events =
-        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    std::free(xcb_grab_pointer_reply(
-        c,
-        xcb_grab_pointer(c, 1, popup->window, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        nullptr));
-    std::free(xcb_grab_keyboard_reply(c,
-                                      xcb_grab_keyboard(c, 1, popup->window, XCB_CURRENT_TIME,
-                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                      nullptr));
-    grabbing_ = true;
-  } else if (grabbing_) {
-    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-    grabbing_ = false;
-  }
-}
-
-// The window the core has on top (its active window, or the modal dialog that stands for it).
-XWindow* X11Backend::wantedFocus() {
-  for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
-    XWindow* w = byId(*it);
-    if (w && w->mapped && !w->popup()) return w;
-  }
-  return nullptr;
-}
-
-// The X focus follows the core's top window. Without a window manager nobody else gives it;
-// with one, a click on a disabled owner gives the owner the focus, and the core's answer (its
-// modal dialog stays active) is put back here: raised and focused again.
-void X11Backend::keepFocusOnWanted() {
-  XWindow* w = wantedFocus();
-  if (!w || !w->viewable || focused_ == w->window) return;
-  if (focusAsked_ == w->window && focused_ == 0) return;  // asked already, not yet answered
-  xcb_connection_t* c = display_->connection();
-  const uint32_t above = XCB_STACK_MODE_ABOVE;
-  xcb_configure_window(c, w->window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-  if (windowManager_) x11::requestActivation(*display_, w->window);
-  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, w->window, XCB_CURRENT_TIME);
-  focusAsked_ = w->window;
-  focused_ = 0;
-}
-
-// A sizable frame that covers the whole desktop is a maximized one: it is kept to the work
-// area, the part of the monitor a window manager's panels and docks leave free
-// (_NET_WORKAREA), and the core is told where it went. Without a window manager the work area
-// is the monitor.
-DeviceRect X11Backend::keptToWorkArea(const TopLevelInfo& info, const DeviceRect& rect) {
-  const DeviceRect& monitor = layout_.monitor;
-  const DeviceRect& work = layout_.workArea;
-  const bool coversDesktop = rect.x <= monitor.x && rect.y <= monitor.y &&
-                             rect.x + rect.width >= monitor.x + monitor.width &&
-                             rect.y + rect.height >= monitor.y + monitor.height;
-  if (info.kind != TopLevelKind::Frame || !info.sizable || !coversDesktop || work == monitor)
-    return rect;
-  const DeviceRect kept{work.x + rect.x - monitor.x, work.y + rect.y - monitor.y,
-                        rect.width - (monitor.width - work.width),
-                        rect.height - (monitor.height - work.height)};
-  const x11::LogicalRect r = x11::logicalRectOf(layout_, kept);
-  InputEvent e;
-  e.kind = InputKind::WindowGeometry;
-  e.window = info.id;
-  e.rect = {r.x, r.y, r.width, r.height};
-  push(e);
-  return kept;
-}
-
-void X11Backend::syncTopLevel(const TopLevelInfo& info) {
-  if (!live()) return;
-  const DeviceRect rect = keptToWorkArea(
-      info,
-      x11::deviceRectOf(layout_, info.rect.x, info.rect.y, info.rect.width, info.rect.height));
-  XWindow* w = byId(info.id);
-  if (!w) {
-    XWindow created;
-    created.id = info.id;
-    created.info = info;
-    created.placed = rect;
-    XWindow* owner = info.owner ? byId(info.owner) : nullptr;
-    x11::createXWindow(*display_, created, owner ? owner->window : 0);
-    w = &windows_.emplace(info.id, created).first->second;
-    showOrHide(*w, info.visible);
-    return;
-  }
-  if (info.title != w->info.title) x11::setWindowTitle(*display_, w->window, info.title);
-  if (info.modal != w->info.modal) x11::setModal(*display_, *w, info.modal, windowManager_);
-  const bool sizableChanged = info.sizable != w->info.sizable;
-  w->info = info;
-  if (sizableChanged) x11::setNormalHints(*display_, w->window, w->placed, info.sizable);
-  configure(*w, rect);
-  showOrHide(*w, info.visible);
-}
-
-void X11Backend::destroyTopLevel(uint32_t id) {
-  XWindow* w = byId(id);
-  if (!w) return;
-  if (live()) xcb_destroy_window(display_->connection(), w->window);
-  if (focused_ == w->window) focused_ = 0;
-  if (focusAsked_ == w->window) focusAsked_ = 0;
-  windows_.erase(id);
-  std::erase(stacking_, id);
-  if (live()) updateGrab();
-}
-
-// The server's order made the core's: each window from the first that differs upward is raised
-// in turn (a sibling-relative restack fails for windows a window manager has framed).
-void X11Backend::restack(const std::vector<uint32_t>& bottomToTop) {
-  size_t same = 0;
-  while (same < bottomToTop.size() && same < stacking_.size() &&
-         bottomToTop[same] == stacking_[same])
-    ++same;
-  stacking_ = bottomToTop;
-  if (!live()) return;
-  const uint32_t above = XCB_STACK_MODE_ABOVE;
-  for (size_t i = same; i < stacking_.size(); ++i) {
-    if (XWindow* w = byId(stacking_[i]))
-      xcb_configure_window(display_->connection(), w->window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-  }
-  updateGrab();
-}
-
-void X11Backend::presentSurface(uint32_t id, const PixelSurface& surface,
-                                const std::vector<PixelRect>& damage) {
-  XWindow* w = byId(id);
-  if (!w || !live()) return;
-  w->surface = &surface;
-  w->surfaceData = surface.pixels.data();
-  w->surfaceWidth = surface.width;
-  w->surfaceHeight = surface.height;
-  // An unshown window is drawn by the expose that showing it brings.
-  if (!w->viewable) return;
-  if (w->sendWhole) {
-    images_.put(w->window, surface, {0, 0, surface.width, surface.height});
-    w->sendWhole = false;
-    return;
-  }
-  for (const PixelRect& rect : damage) images_.put(w->window, surface, rect);
-}
-
-}  // namespace
+namespace pm {
 
 std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
   // Only the character type follows the environment: the compose table is the locale's.
@@ -631,7 +260,7 @@ std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
     return nullptr;
   }
   if (!x11::installSignalHandlers(why)) return nullptr;
-  auto backend = std::make_unique<X11Backend>(std::move(display), std::move(keyboard));
+  auto backend = std::make_unique<x11::X11Backend>(std::move(display), std::move(keyboard));
   if (!pixel::installPixelPath(backend->pixelScale(), &why)) {
     backend->shutdown();
     return nullptr;
