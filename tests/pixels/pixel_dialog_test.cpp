@@ -279,3 +279,20 @@ TEST_F(PixelInputTest, ADraggedTitleBarMovesTheDialogPixelForPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+L composes every window whole again and hands each over whole.
+TEST_F(PixelInputTest, CtrlLComposesEveryWindowWhole) {
+  driver.ctrl('l').then([&] {
+    long whole = 0;
+    for (const pm::TopLevelInfo& info : driver.topLevels())
+      if (info.visible) whole += static_cast<long>(info.rect.width) * info.rect.height;
+    EXPECT_GT(whole, 0);
+    EXPECT_EQ(driver.lastFramePixels(), whole);
+  });
+  driver.key(VK_ESC);
+  RunDialog(WAGEENTRYDLGPROC, IDD_WAGEENTRY);
+}
+
+}  // namespace
