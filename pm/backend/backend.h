@@ -126,9 +126,10 @@ struct Caret {
 enum class InputKind : uint8_t {
   Key,
   Mouse,
-  Resize,   // the screen has a new size (columns, rows)
-  Close,    // the desktop is being closed (hang-up or terminate): close the application
-  Redraw,   // the whole screen must be sent again (after a suspend, or Ctrl+L)
+  Resize,  // the screen has a new size (columns, rows)
+  Close,   // the desktop is being closed (hang-up or terminate): close the application
+  Redraw,  // the whole screen must be sent again (after a suspend, or Ctrl+L)
+  Paste,   // text pasted into the terminal (bracketed paste), whole (text)
 };
 
 struct KeyInput {
@@ -155,6 +156,7 @@ struct InputEvent {
   MouseInput mouse;
   int columns = 0;  // for Resize
   int rows = 0;
+  std::u32string text;  // for Paste: the characters pasted, as the terminal sent them
 };
 
 class Backend {

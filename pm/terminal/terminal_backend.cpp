@@ -1,13 +1,12 @@
 // terminal_backend.cpp: the backend's calls from the window system: frames out, and the wait
 // for the next event over the terminal and the signal pipe. Wide-character ncurses sets the
-// terminal's modes up (terminal_modes.cpp) and reads keys and mouse reports
-// (terminal_input.cpp); the frames are written by the frame writer, which sends only the
+// terminal's modes up (terminal_modes.cpp); the input is read in bulk and decoded by our own
+// decoder (terminal_input.cpp); the frames are written by the frame writer, which sends only the
 // cells that changed. The terminal is always given back as it was found (normal exit, close
 // signals, crash signals, suspend).
 #include "pm/terminal/terminal_backend.h"
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -50,10 +49,7 @@ bool TerminalBackend::inputPending() {
   // handler's counters, keys already typed by one poll of the terminal.
   if (signalsPending()) handleSignals();
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
-    inBurst_ = true;  // more came while the last input was handled: a paste, keys typed ahead
-    readInput();
-  }
+  if (poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) readInput(true);
   return !pending_.empty();
 }
 
@@ -63,11 +59,9 @@ bool TerminalBackend::waitEvent(InputEvent& event, int timeoutMs) {
     // The counters too: a signal that interrupted the poll (EINTR) may not have been seen
     // through the pipe yet, and a close must be handed on before the emergency exit below.
     if (signalsWaiting_ || signalsPending()) handleSignals();
-    // Bytes that make no key (a lone UTF-8 lead byte) leave the terminal readable for a
-    // moment and bring nothing: only its end of file or an error means it is gone.
-    if (pending_.empty() && active_ && !readInput() && inputReady_ && terminalAtEnd()) {
-      terminalGone();
-    }
+    // Bytes that make no key (a lone UTF-8 lead byte) bring nothing: only the terminal's end
+    // of file or an error means it is gone (readInput tells).
+    if (pending_.empty() && active_) readInput(inputReady_);
     // A terminal that is gone gives nothing more: a program still waiting once its close was
     // handled is asked again at every wait; the window system ends the run when it finds
     // every frame asked already.
@@ -134,17 +128,6 @@ void TerminalBackend::terminalGone() {
     closeSent_ = true;
     pushKind(InputKind::Close);
   }
-}
-
-// The terminal said it was readable and nothing was read: true when that is its end of file
-// or an error (a hang-up), false when the bytes read just made no key.
-bool TerminalBackend::terminalAtEnd() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) <= 0) return false;
-  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
-  int waiting = 0;
-  return (input.revents & POLLIN) != 0 &&
-         (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
 }
 
 }  // namespace pm::terminal

@@ -62,6 +62,8 @@ bool describeTerminal(const char* term, TerminalInfo& info, std::string& why) {
     info.titleEnd = "\007";
   }
   info.titleStack = std::string_view(term).substr(0, 5) == "xterm";
+  // The Linux console takes the "$" of a mode query for its end and prints the "p".
+  info.answersModeQueries = std::string_view(term).substr(0, 5) != "linux";
   info.emergencyReset = capabilityBytes("sgr0") + capabilityBytes("cnorm") + capabilityBytes("rmkx");
   if (present(tigetstr("kmous"))) info.emergencyReset += "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
   info.emergencyReset += capabilityBytes("rmcup");
