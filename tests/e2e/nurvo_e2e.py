@@ -280,6 +280,28 @@ def case_refused_rate_then_typing(term, workdir, nurvo):
     exit_program(term)
 
 
+def case_paste_into_rate(term, workdir, nurvo):
+    # A bracketed paste (tmux's paste-buffer -p) into the Rate field replaces its selected text
+    # with what typing would take; its line end presses no button, so the dialog stays open.
+    start_to_main_window(term)
+    choose(term, "M-e", "Wages...", "w")
+    term.wait_for(("Wage Entry", "25.00"))
+    term.tmux("set-buffer", "-b", "e2e", "12.5\n")
+    term.tmux("paste-buffer", "-p", "-d", "-b", "e2e", "-t", "0")
+    term.wait_for(("Wage Entry", "12.5"), absent="25.00", what="the pasted rate in Wage Entry")
+    term.wait_stable()
+    if "Wage Entry" not in term.screen():
+        raise Failure("expected Wage Entry to stay open after the paste; the screen:\n"
+                      + term.screen())
+    term.keys("Enter")
+    term.wait_for(TITLE, absent="Wage Entry", what="Wage Entry closed by OK")
+    choose(term, "M-d", "Earnings Summary", "s")
+    term.wait_for(("Employer Balance", " 12.5 ", "1000.00"),
+                  what="the pasted rate 12.5 and its billing 1000.00")
+    close_by_escape(term, "Earnings Summary")
+    exit_program(term)
+
+
 def case_small_terminal_move(term, workdir, nurvo):
     # 40 x 15: the main window fits whole from the start; the Earnings Summary sticks out on
     # every side, and Alt+F7 with the arrows brings its title and left edge into view.
