@@ -83,13 +83,13 @@ inline std::string printfFixed(double value, int decimals) {
 
 // The profile texts as the program starts with them.
 inline void setStartTexts() {
-  std::strcpy(szRate, "25.00");
-  std::strcpy(szHours, "80.00");
-  std::strcpy(szInsurance, "500.00");
-  std::strcpy(szFactor, "0.8176");
-  std::strcpy(szWeeks, "25");
-  std::strcpy(szExemptions, "0");
-  std::strcpy(szStateTax, ".03");
+  std::strcpy(szRate, SZ_STARTRATE);
+  std::strcpy(szHours, SZ_STARTHOURS);
+  std::strcpy(szInsurance, SZ_STARTINSURANCE);
+  std::strcpy(szFactor, SZ_STARTFACTOR);
+  std::strcpy(szWeeks, SZ_STARTWEEKS);
+  std::strcpy(szExemptions, SZ_STARTEXEMPTIONS);
+  std::strcpy(szStateTax, SZ_STARTSTATETAX);
 }
 
 }  // namespace fuzz

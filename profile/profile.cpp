@@ -4,14 +4,13 @@
 
 PAYPROFILE profile;
 
-// Start texts: static contents, not formatted values (".03" has no leading zero).
-char szRate[CB_DECIMALTEXT] = "25.00";
-char szHours[CB_DECIMALTEXT] = "80.00";
-char szInsurance[CB_DECIMALTEXT] = "500.00";
-char szFactor[CB_DECIMALTEXT] = "0.8176";
-char szWeeks[CB_INTEGERTEXT] = "25";
-char szExemptions[CB_INTEGERTEXT] = "0";
-char szStateTax[CB_DECIMALTEXT] = ".03";
+char szRate[CB_DECIMALTEXT] = SZ_STARTRATE;
+char szHours[CB_DECIMALTEXT] = SZ_STARTHOURS;
+char szInsurance[CB_DECIMALTEXT] = SZ_STARTINSURANCE;
+char szFactor[CB_DECIMALTEXT] = SZ_STARTFACTOR;
+char szWeeks[CB_INTEGERTEXT] = SZ_STARTWEEKS;
+char szExemptions[CB_INTEGERTEXT] = SZ_STARTEXEMPTIONS;
+char szStateTax[CB_DECIMALTEXT] = SZ_STARTSTATETAX;
 
 BOOL RefreshProfileValues(void) {
   profile.dRate = ConvertDecimal(szRate);

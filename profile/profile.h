@@ -35,6 +35,19 @@ typedef struct {
 
 extern PAYPROFILE profile;  // all zero at program start
 
+// The start values, in one place for the program and its tests: the texts every run begins
+// with (static contents, not formatted values: ".03" has no leading zero), and the filing
+// status and pay cycle that a run without a profile file takes.
+#define SZ_STARTRATE "25.00"
+#define SZ_STARTHOURS "80.00"
+#define SZ_STARTINSURANCE "500.00"
+#define SZ_STARTFACTOR "0.8176"
+#define SZ_STARTWEEKS "25"
+#define SZ_STARTEXEMPTIONS "0"
+#define SZ_STARTSTATETAX ".03"
+#define IDR_DEFAULTSTATUS IDR_MARRIEDJOINT
+#define IDR_DEFAULTPAYCYCLE IDR_BIWEEKLY
+
 // Capacities of the profile texts in bytes, terminator included.
 #define CB_DECIMALTEXT 12
 #define CB_INTEGERTEXT 7

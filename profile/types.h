@@ -1,6 +1,6 @@
 // types.h: the few PM-style basic types the profile and the calculation use, so that they build
-// without the window system. The typedefs and macros match pm/pm.h token for token, so a file
-// may include both headers in either order.
+// without the window system. The typedefs and macros match pm/core/pm_core.h token for token, so a
+// file may include both headers in either order.
 #pragma once
 
 #include <cstdint>

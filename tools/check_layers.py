@@ -5,10 +5,11 @@ or round a circle, or (given the built libraries) when a layer calls a function 
 The order is PM_LAYERS in pm/CMakeLists.txt, bottom first (core ... shell); a folder may
 include its own headers and those of the layers below it. pm/backend is the core's seam and
 counts as core. The backends (pm/terminal, pm/headless) sit beside the core: they may include
-the core, and no layer includes them. pm/pm.h, the API every layer shares, includes no folder.
+the core, and no layer includes them. pm/pm.h, the one header a program includes, includes
+only each layer's interface header, pm/<layer>/pm_<layer>.h.
 
-pm/pm.h declares every call of the API, so an include check alone cannot see a layer calling
-a function a higher layer defines; --libraries reads the built libpm_<layer>.a with nm and fails
+A layer can declare a call of a higher one itself, so an include check alone cannot see a
+layer calling a function a higher layer defines; --libraries reads the built libpm_<layer>.a with nm and fails
 on any such call (the link then works only by the luck of the link order).
 
     tools/check_layers.py [--root DIR] [--libraries BUILD/pm]
@@ -48,6 +49,13 @@ def folder_includes(root):
     return edges
 
 
+def interface_only(root, folder):
+    """Whether pm/pm.h includes of pm/<folder>/ only its interface header pm_<folder>.h."""
+    text = (root / "pm" / "pm.h").read_text(errors="replace")
+    named = re.findall(r'^\s*#\s*include\s*"pm/' + re.escape(folder) + r'/([^"]*)"', text, re.M)
+    return all(name == f"pm_{folder}.h" for name in named)
+
+
 def find_circle(edges):
     """One circle of folders (a list that starts and ends with the same folder), or None."""
     state = {}
@@ -85,7 +93,9 @@ def check(root):
     for folder, targets in sorted(edges.items()):
         for target, where in sorted(targets.items()):
             if folder == "":
-                faults.append(f"{where} includes pm/{target}/: pm/pm.h includes no folder")
+                if not interface_only(root, target):
+                    faults.append(f"{where} includes pm/{target}/ beyond pm_{target}.h: pm/pm.h "
+                                  f"includes only the layers' interface headers")
             elif target in BACKENDS:
                 faults.append(f"{where} includes pm/{target}/: only the executable chooses a backend")
             elif target not in rank:

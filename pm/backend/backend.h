@@ -133,7 +133,7 @@ enum class InputKind : uint8_t {
 };
 
 struct KeyInput {
-  uint16_t vk = 0;      // a VK_* of pm.h, or 0 for a plain character
+  uint16_t vk = 0;      // a VK_* of pm_core.h, or 0 for a plain character
   char32_t ch = 0;      // the Unicode character typed, or 0
   bool shift = false;
   bool ctrl = false;

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "pm/controls/pm_controls.h"
 #include "pm/core/painter.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
-#include "pm/pm.h"
 
 namespace pm::controls {
 

@@ -2,7 +2,7 @@
 // which register the classes of the layers above once the core runs.
 #pragma once
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm::core {
 

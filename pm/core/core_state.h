@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "pm/backend/backend.h"
+#include "pm/core/pm_core.h"
 #include "pm/core/window_system.h"
-#include "pm/pm.h"
 
 namespace pm::core {
 

@@ -3,7 +3,7 @@
 // "not handled".
 #pragma once
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm::core {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm {
 

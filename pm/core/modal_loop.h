@@ -1,7 +1,7 @@
 // modal_loop.h: the one modal loop that WinDlgBox, WinMessageBox and the help window run.
 #pragma once
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm {
 

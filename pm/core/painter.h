@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "pm/backend/backend.h"
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm {
 

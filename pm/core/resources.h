@@ -1,7 +1,7 @@
 // resources.h: the resources of module 0, found by type and id in pmModuleResources.
 #pragma once
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm::core {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm {
 

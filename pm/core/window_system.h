@@ -1,5 +1,5 @@
 // window_system.h: what the core offers the platform's own classes (frames, menus, controls,
-// the help window, the dialog manager) beyond pm.h: window cells, hit tests, class
+// the help window, the dialog manager) beyond pm_core.h: window cells, hit tests, class
 // names, the stored window text, redraw requests, destroy and focus notifications.
 #pragma once
 
@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "pm/backend/backend.h"
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm::core {
 
-// A frame creation flag of the platform's own, above the FCF_ bits of pm.h: no one moves the
+// A frame creation flag of the platform's own, above the FCF_ bits of pm_core.h: no one moves the
 // frame, neither the mouse nor the keyboard (a message box made without MB_MOVEABLE).
 inline constexpr ULONG kFrameNotMovable = 0x00800000;
 

@@ -1,7 +1,7 @@
 // dialog_internal.h: what the dialog manager's files ask of each other.
 #pragma once
 
-#include "pm/pm.h"
+#include "pm/dialog/pm_dialog.h"
 
 namespace pm::dialog {
 

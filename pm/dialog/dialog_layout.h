@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "pm/pm.h"
+#include "pm/dialog/pm_dialog.h"
 
 namespace pm::dialog {
 

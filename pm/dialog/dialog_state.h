@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "pm/pm.h"
+#include "pm/dialog/pm_dialog.h"
 
 namespace pm::dialog {
 

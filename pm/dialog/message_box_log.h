@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "pm/pm.h"
+#include "pm/dialog/pm_dialog.h"
 
 namespace pm::dialog {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pm/core/units.h"
-#include "pm/pm.h"
+#include "pm/frame/pm_frame.h"
 
 namespace pm::frame {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pm/backend/backend.h"
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm::headless {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pm/help/help_library.h"
-#include "pm/pm.h"
+#include "pm/help/pm_help.h"
 
 namespace pm::help {
 

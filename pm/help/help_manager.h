@@ -4,7 +4,7 @@
 // so the caller can treat the key or message as unhandled.
 #pragma once
 
-#include "pm/pm.h"
+#include "pm/help/pm_help.h"
 
 namespace pm::help {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pm/pm.h"
+#include "pm/menu/pm_menu.h"
 
 namespace pm::menu {
 

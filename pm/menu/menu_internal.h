@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pm/menu/menu.h"
-#include "pm/pm.h"
+#include "pm/menu/pm_menu.h"
 
 namespace pm::menu {
 

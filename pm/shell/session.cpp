@@ -6,6 +6,7 @@
 #include "pm/frame/frame_state.h"
 #include "pm/help/help_manager.h"
 #include "pm/menu/menu.h"
+#include "pm/shell/pm_shell.h"
 
 HAB WinInitialize(ULONG) {
   bool alreadyRunning = false;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1

@@ -10,12 +10,23 @@ folder. two_instances: two nurvos with different settings in one folder exit at 
 moment, a hundred times; the file is always one of their records whole, nothing else is left.
 folder_without_new_files: nurvo run by an ordinary user (nobody, when the tests run as root)
 whose NURVO.PFL is writable in a folder that takes no new file; the exit saves into the file.
+link_race: in a sticky folder that everybody may write to, an attacker keeps exchanging an
+empty NURVO.PFL of its own with a link of its own to a victim's file while nurvo starts and
+exits there, as root and as nobody; the victim's file and the attacker's stay as they were.
+dangling_link: NURVO.PFL links to a missing file in a folder: the exit makes that file.
+attributes_kept: the exit keeps NURVO.PFL's extended attribute, ACL and mode.
+strays: the exit removes what killed saves of the user left, not a user's own notes of that
+name nor (as root) another user's file.
 Exit status: 0 passed, 1 failed (with what was expected and what was seen), 77 skipped.
 """
 
+import ctypes
+import mmap
 import os
 import random
 import shutil
+import signal
+import struct
 import subprocess
 import sys
 import time
@@ -178,10 +189,203 @@ def folder_without_new_files_case(nurvo, folder):
         os.chmod(locked, 0o755)
 
 
+def run_and_exit(argv, folder, what):
+    session = start(argv, folder)
+    with session:
+        session.write(EXIT_KEYS)
+        expect_exit(session, what)
+
+
+def as_nobody(nurvo, folder):
+    """argv that runs a copy of nurvo (and its help library) in folder as nobody, through
+    setpriv; Skip where that cannot be done."""
+    setpriv = shutil.which("setpriv")
+    if not setpriv:
+        raise Skip("setpriv (util-linux) is not installed")
+    copy = os.path.join(folder, "nurvo")
+    shutil.copy2(nurvo, copy)
+    os.chmod(copy, 0o755)
+    library = os.path.join(os.path.dirname(nurvo), "NURVO.HLP")
+    if os.path.exists(library):
+        shutil.copy(library, os.path.join(folder, "NURVO.HLP"))
+        os.chmod(os.path.join(folder, "NURVO.HLP"), 0o644)
+    argv = [setpriv, f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", copy]
+    if subprocess.run(argv[:-1] + ["true"]).returncode != 0:
+        raise Skip(f"cannot become uid {NOBODY} (a user namespace without it, say)")
+    return argv
+
+
+PROTECTED_SYMLINKS = "/proc/sys/fs/protected_symlinks"
+ATTACKER = 47031  # an id that names nobody on the system
+RENAME_EXCHANGE = 2
+AT_FDCWD = -100
+
+
+def attack(shared, counter, victim):
+    """The attacker's process: its own empty NURVO.PFL and link "swap" to the victim in the
+    shared folder, exchanged until it is killed; counter counts the exchanges."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    os.setgroups([])
+    os.setgid(ATTACKER)
+    os.setuid(ATTACKER)
+    os.chdir(shared)
+    fd = os.open("NURVO.PFL", os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o666)
+    os.fchmod(fd, 0o666)
+    os.close(fd)
+    os.symlink(victim, "swap")
+    swaps = 0
+    while libc.renameat2(AT_FDCWD, b"NURVO.PFL", AT_FDCWD, b"swap", RENAME_EXCHANGE) == 0:
+        swaps += 1
+        counter[0:8] = struct.pack("<q", swaps)
+    counter[8:16] = struct.pack("<q", ctypes.get_errno())
+
+
+def link_race_case(nurvo, folder):
+    """20 runs as root, then 20 as nobody, each while the attacker exchanges its two names."""
+    if os.geteuid() != 0:
+        raise Skip("needs root: to turn fs.protected_symlinks off and to act as other users")
+    try:
+        with open(PROTECTED_SYMLINKS) as f:
+            old = f.read().strip()
+        with open(PROTECTED_SYMLINKS, "w") as f:
+            f.write("0\n")
+    except OSError as error:
+        raise Skip(f"cannot turn {PROTECTED_SYMLINKS} off: {error}")
+    # A timeout's SIGTERM ends the case through the finally below, which puts the value back.
+    previous = signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
+    try:
+        os.chmod(folder, 0o755)
+        race_runs("root", [nurvo], folder, 0)
+        race_runs("nobody", as_nobody(nurvo, folder), folder, NOBODY)
+    finally:
+        with open(PROTECTED_SYMLINKS, "w") as f:
+            f.write(old + "\n")
+        signal.signal(signal.SIGTERM, previous)
+
+
+def race_runs(who, argv, folder, victim_owner):
+    victims = os.path.join(folder, "victims-" + who)
+    os.mkdir(victims, 0o755)
+    victim = os.path.join(victims, "secret")
+    victim_bytes = b"V" * 60
+    with open(victim, "wb") as f:
+        f.write(victim_bytes)
+    os.chown(victim, victim_owner, victim_owner)
+    os.chmod(victim, 0o644 if victim_owner == 0 else 0o600)
+    shared = os.path.join(folder, "shared-" + who)
+    os.mkdir(shared)
+    os.chmod(shared, 0o1777)
+    counter = mmap.mmap(-1, 16)  # shared with the attacker across the fork
+    attacker = os.fork()
+    if attacker == 0:
+        try:
+            attack(shared, counter, victim)
+        finally:
+            os._exit(0)
+    raced = 0
+    try:
+        deadline = time.monotonic() + DEADLINE
+        while sorted(os.listdir(shared)) != ["NURVO.PFL", "swap"]:
+            if time.monotonic() > deadline:
+                raise Failure("the attacker did not set up its names")
+            time.sleep(0.01)
+        for run in range(20):
+            before = struct.unpack("<q", counter[0:8])[0]
+            run_and_exit(argv, shared, f"{who}, run {run}")
+            raced += struct.unpack("<q", counter[0:8])[0] - before > 1
+    finally:
+        os.kill(attacker, 9)
+        os.waitpid(attacker, 0)
+    errno_seen = struct.unpack("<q", counter[8:16])[0]
+    if errno_seen:
+        raise Failure(f"{who}: an exchange of the attacker failed ({os.strerror(errno_seen)}): "
+                      f"a save took one of its names")
+    with open(victim, "rb") as f:
+        seen = f.read()
+    if seen != victim_bytes:
+        raise Failure(f"{who}: the victim's file was written: {len(seen)} bytes {hexdump(seen)}")
+    for name in ("NURVO.PFL", "swap"):
+        st = os.lstat(os.path.join(shared, name))
+        if st.st_uid != ATTACKER or (not os.path.islink(os.path.join(shared, name))
+                                     and st.st_size != 0):
+            raise Failure(f"{who}: the attacker's {name} changed (uid {st.st_uid}, "
+                          f"{st.st_size} bytes): a record landed in it")
+    expect_only_profile(shared, who, also=["swap"])
+    if raced < 20:
+        raise Failure(f"{who}: only {raced} of 20 runs were raced (two exchanges or more)")
+    print(f"{who}: 20 runs, each raced")
+
+
+def dangling_link_case(nurvo, folder):
+    os.mkdir(os.path.join(folder, "store"))
+    os.symlink("store/prof.bin", os.path.join(folder, "NURVO.PFL"))
+    run_and_exit([nurvo], folder, "the exit")
+    if not os.path.islink(os.path.join(folder, "NURVO.PFL")):
+        raise Failure("expected NURVO.PFL to stay a link, saw it replaced")
+    seen = read_profile(folder)  # through the link
+    first_run = bytes(44) + struct.pack("<II", 2213, 2218)
+    if seen != first_run:
+        raise Failure(f"expected store/prof.bin made with {hexdump(first_run)}, saw "
+                      f"{len(seen)} bytes {hexdump(seen)}")
+
+
+def acl_with_other_user():
+    """system.posix_acl_access: the owner rw, the user ATTACKER rw, the group r, mask rw,
+    others r (as the kernel keeps it)."""
+    entries = [(0x01, 6, 0xFFFFFFFF), (0x02, 6, ATTACKER), (0x04, 4, 0xFFFFFFFF),
+               (0x10, 6, 0xFFFFFFFF), (0x20, 4, 0xFFFFFFFF)]
+    return struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in entries)
+
+
+def attributes_kept_case(nurvo, folder):
+    write_profile(folder, longer(RECORD))
+    profile = os.path.join(folder, "NURVO.PFL")
+    acl = acl_with_other_user()
+    try:
+        os.setxattr(profile, "user.note", b"kept")
+        os.setxattr(profile, "system.posix_acl_access", acl)
+    except OSError as error:
+        raise Skip(f"the file system of {folder} takes no extended attributes or ACLs: {error}")
+    mode = os.stat(profile).st_mode & 0o7777
+    run_and_exit([nurvo], folder, "the exit")
+    if read_profile(folder) != RECORD:
+        raise Failure(f"expected the record saved, saw {hexdump(read_profile(folder))}")
+    seen = {name: os.getxattr(profile, name) for name in os.listxattr(profile)}
+    if seen.get("user.note") != b"kept" or seen.get("system.posix_acl_access") != acl:
+        raise Failure(f"expected user.note and the ACL kept, saw {seen}")
+    if os.stat(profile).st_mode & 0o7777 != mode:
+        raise Failure(f"expected mode {mode:o}, saw {os.stat(profile).st_mode & 0o7777:o}")
+
+
+def strays_case(nurvo, folder):
+    write_profile(folder, longer(RECORD))
+    gone = {"NURVO.PFL.11.0.tmp": b"", "NURVO.PFL.11.1.tmp": RECORD}
+    kept = {"NURVO.PFL.12.0.tmp": b"my notes"}
+    if os.geteuid() == 0:
+        kept.update({"NURVO.PFL.13.0.tmp": b"", "NURVO.PFL.13.1.tmp": RECORD})
+    for name, data in {**gone, **kept}.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    for name in kept:
+        if name.startswith("NURVO.PFL.13."):
+            os.chown(os.path.join(folder, name), ATTACKER, ATTACKER)
+            os.chmod(os.path.join(folder, name), 0o600)
+    run_and_exit([nurvo], folder, "the exit")
+    expect_only_profile(folder, "after the exit", also=list(kept))
+    for name, data in kept.items():
+        with open(os.path.join(folder, name), "rb") as f:
+            if f.read() != data:
+                raise Failure(f"{name} changed")
+
+
 CASES = {
     "kills_during_exit": kills_during_exit_case,
     "two_instances": two_instances_case,
     "folder_without_new_files": folder_without_new_files_case,
+    "link_race": link_race_case,
+    "dangling_link": dangling_link_case,
+    "attributes_kept": attributes_kept_case,
+    "strays": strays_case,
 }
 
 

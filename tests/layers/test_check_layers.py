@@ -40,7 +40,7 @@ CASES = [
      ["pm/menu/menu_load.cpp includes pm/frame/", "circle of includes: pm/frame/"]),
     ("a layer includes a backend", {"pm/dialog/message_box.cpp": '#include "pm/headless/driver.h"\n'},
      ["pm/dialog/message_box.cpp includes pm/headless/"]),
-    ("pm.h includes a folder", {"pm/pm.h": '#include "pm/core/units.h"\n'},
+    ("pm.h includes more than interface headers", {"pm/pm.h": '#include "pm/core/units.h"\n'},
      ["pm/pm.h includes pm/core/"]),
 ]
 

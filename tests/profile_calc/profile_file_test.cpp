@@ -356,17 +356,27 @@ TEST_F(ProfileFile, SaveOfTheRecordTheFileHoldsWritesNothing) {
 }
 
 // New files that killed saves left beside NURVO.PFL go with the next save, also one that finds
-// nothing to write. A new file that a running save holds (its lock), and every name or file
-// that is not exactly such a new file, stay.
+// nothing to write: the user's own regular files of 0 or 52 bytes (the new file before and
+// after its record) with that pattern of name. A new file that a running save holds (its
+// lock), every name that is not exactly such a new file, and every file that no save made
+// (another size, more than one link) stay.
 TEST_F(ProfileFile, SaveRemovesTheNewFilesOfKilledSavesOnly) {
-  const char *apszAbandoned[] = {"NURVO.PFL.123.0.tmp", "NURVO.PFL.4294967295.99.tmp",
-                                 "NURVO.PFL.1.2.tmp"};
+  // Killed before its record was written, and after.
+  const struct {
+    const char* pszName;
+    Bytes ab;
+  } aAbandoned[] = {{"NURVO.PFL.123.0.tmp", Bytes()},
+                    {"NURVO.PFL.4294967295.99.tmp", abExampleRecord},
+                    {"NURVO.PFL.1.2.tmp", Bytes()}};
   const char *apszKept[] = {"NURVO.PFL.1.2.tmp.bak", "NURVO.PFL.x.2.tmp", "NURVO.PFL.1.tmp",
                             "NURVO.PFL..2.tmp", "other.1.2.tmp", "NURVO.PFL.1.2.TMP",
                             "nurvo.pfl.1.2.tmp"};
-  for (const char *psz : apszAbandoned) WriteFile(psz, Bytes(20, 0));
-  for (const char *psz : apszKept) WriteFile(psz, Bytes(20, 0));
+  for (const auto& a : aAbandoned) WriteFile(a.pszName, a.ab);
+  for (const char* psz : apszKept) WriteFile(psz, Bytes());
   WriteFile("NURVO.PFL.9.9.tmp", Bytes(53, 0));  // longer than any record: not ours
+  WriteFile("NURVO.PFL.3.3.tmp", Bytes{'m', 'y', ' ', 'n', 'o', 't', 'e', 's'});
+  WriteFile("NURVO.PFL.4.4.tmp", abExampleRecord);  // a file with another name too
+  ASSERT_EQ(link("NURVO.PFL.4.4.tmp", "kept.pfl"), 0);
   ASSERT_EQ(mkdir("NURVO.PFL.8.8.tmp", 0755), 0);
   ASSERT_EQ(symlink("NURVO.PFL.123.0.tmp", "NURVO.PFL.7.7.tmp"), 0);
   ASSERT_EQ(mkfifo("NURVO.PFL.6.6.tmp", 0644), 0);
@@ -379,14 +389,16 @@ TEST_F(ProfileFile, SaveRemovesTheNewFilesOfKilledSavesOnly) {
   ASSERT_EQ(fcntl(fdHeld, F_OFD_SETLK, &lock), 0);
 
   std::vector<std::string> asExpected(std::begin(apszKept), std::end(apszKept));
-  asExpected.insert(asExpected.end(), {SZ_PROFILEFILE, "NURVO.PFL.5.5.tmp", "NURVO.PFL.6.6.tmp",
-                                       "NURVO.PFL.7.7.tmp", "NURVO.PFL.8.8.tmp",
-                                       "NURVO.PFL.9.9.tmp"});
+  asExpected.insert(asExpected.end(),
+                    {SZ_PROFILEFILE, "NURVO.PFL.3.3.tmp", "NURVO.PFL.4.4.tmp", "NURVO.PFL.5.5.tmp",
+                     "NURVO.PFL.6.6.tmp", "NURVO.PFL.7.7.tmp", "NURVO.PFL.8.8.tmp",
+                     "NURVO.PFL.9.9.tmp", "kept.pfl"});
   std::sort(asExpected.begin(), asExpected.end());
   profile = profileStart;
   SaveProfile();
   EXPECT_EQ(Entries(), asExpected);
   EXPECT_EQ(ReadFile(SZ_PROFILEFILE), abExampleRecord);
+  EXPECT_EQ(ReadFile("NURVO.PFL.3.3.tmp"), (Bytes{'m', 'y', ' ', 'n', 'o', 't', 'e', 's'}));
 
   // Once the running save ends without renaming (killed), the next save, here one with
   // nothing to write, takes its file away too.

@@ -13,11 +13,13 @@
 // The seven profile texts in the order of PAYPROFILE.
 typedef std::vector<std::string> PROFILETEXTS;
 
-inline const PROFILETEXTS asStartTexts = {"25.00", "80.00", "500.00", "0.8176", "25", "0", ".03"};
+inline const PROFILETEXTS asStartTexts = {SZ_STARTRATE,    SZ_STARTHOURS, SZ_STARTINSURANCE,
+                                          SZ_STARTFACTOR,  SZ_STARTWEEKS, SZ_STARTEXEMPTIONS,
+                                          SZ_STARTSTATETAX};
 
 // The start texts converted, with Married/Joint and Bi-Weekly: the example record's values.
-inline const PAYPROFILE profileStart = {25.0, 80.0, 500.0, 0.8176, 25, 0, 0.03,
-                                        IDR_MARRIEDJOINT, IDR_BIWEEKLY};
+inline const PAYPROFILE profileStart = {
+    25.0, 80.0, 500.0, 0.8176, 25, 0, 0.03, IDR_DEFAULTSTATUS, IDR_DEFAULTPAYCYCLE};
 
 inline PROFILETEXTS ProfileTexts() {
   return {szRate, szHours, szInsurance, szFactor, szWeeks, szExemptions, szStateTax};

@@ -17,7 +17,7 @@ from script_cases import SKIPPED, private_folder  # noqa: E402
 from terminal_harness import ProgramPane  # noqa: E402
 
 PROBE = ""
-VK = {}  # VK_* name -> value, read from pm.h
+VK = {}  # VK_* name -> value, read from pm/core/pm_core.h
 
 # The modes the tests watch while the probe runs; restored, they are a fresh pane's (the
 # harness's expect_terminal_restored checks those and a few more).
