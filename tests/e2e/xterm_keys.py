@@ -26,6 +26,10 @@ from terminal_harness import DEADLINE, Failure, Skip  # noqa: E402
 
 EIGHTH_BIT = ["-xrm", "XTerm*metaSendsEscape: false", "-xrm", "XTerm*eightBitInput: true"]
 STEP = 0.25  # between keys: time for the program to draw, so that no key meets a closing menu
+# Run in the xterm once nurvo has ended: the bytes of the next key, raw, written to after_key.
+AFTER_KEY = ("import os, select, termios, tty; tty.setraw(0); open('after_ready', 'w').close(); "
+             "r = select.select([0], [], [], 20)[0]; "
+             "open('after_key', 'wb').write(os.read(0, 16) if r else b'')")
 
 
 class Xterm:
@@ -50,7 +54,7 @@ class Xterm:
         self.environment = dict(os.environ, DISPLAY=":" + number, LANG="C.UTF-8",
                                 LC_ALL="C.UTF-8")
         script = (f"cd '{folder}' && '{nurvo}' 2> stderr.txt; echo $? > status.tmp && "
-                  "mv status.tmp status")
+                  f"mv status.tmp status; python3 -c \"{AFTER_KEY}\"")
         self.xterm = subprocess.Popen(["xterm", *EIGHTH_BIT, *xterm_options, "-geometry",
                                        "80x24", "-e", "sh", "-c", script],
                                       env=self.environment, stdout=subprocess.DEVNULL,
@@ -143,6 +147,30 @@ def case_alt_letters_in_default_xterm(nurvo, folder):
         term.keys("Return", "alt+e", "w", "1", "2", "period", "5", "alt+h", "Escape", "alt+o",
                   "alt+x")
     run(nurvo, folder, [], steps, "Alt+letter in a default xterm", 12.5, 80.0)
+
+
+def case_alt_given_back_at_the_end(nurvo, folder):
+    # Once nurvo has ended, xterm's own setting is back (DECRQM answered reset at start): Alt+E
+    # sends the eighth bit again, not Esc and e.
+    def steps(term):
+        term.keys("Return", "alt+x")
+        if term.status() != 0:
+            raise Failure("expected nurvo to end with status 0 after Alt+X")
+        ready = os.path.join(term.folder, "after_ready")
+        end = time.monotonic() + DEADLINE
+        while not os.path.exists(ready) and time.monotonic() < end:
+            time.sleep(0.05)
+        term.keys("alt+e")
+        path = os.path.join(term.folder, "after_key")
+        while not os.path.exists(path) and time.monotonic() < end:
+            time.sleep(0.05)
+        time.sleep(0.1)
+        with open(path, "rb") as f:
+            sent = f.read()
+        if sent != "\u00e5".encode():  # e with the eighth bit set: U+00E5 in UTF-8
+            raise Failure(f"expected xterm to send Alt+E as the eighth bit after nurvo ended "
+                          f"(b'\\xc3\\xa5'), saw {sent!r}")
+    run(nurvo, folder, [], steps, "Alt+X", 25.0, 80.0)
 
 
 def case_typed_accent_stays_a_letter(nurvo, folder):
