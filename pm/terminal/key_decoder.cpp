@@ -205,6 +205,18 @@ bool KeyDecoder::takePaste(size_t& pos, std::deque<InputEvent>& out) {
   pos += take;
   if (end == std::string_view::npos) return false;
   pos += kPasteEnd.size();
+  finishPaste(out);
+  return true;
+}
+
+// What the buffer still holds of a paste can only be the start of its lost end marker.
+void KeyDecoder::endPaste(std::deque<InputEvent>& out) {
+  if (!pasting_) return;
+  buffer_.clear();
+  finishPaste(out);
+}
+
+void KeyDecoder::finishPaste(std::deque<InputEvent>& out) {
   pasting_ = false;
   InputEvent event;
   event.kind = InputKind::Paste;
@@ -221,7 +233,6 @@ bool KeyDecoder::takePaste(size_t& pos, std::deque<InputEvent>& out) {
   }
   pasted_.clear();
   out.push_back(std::move(event));
-  return true;
 }
 
 KeyDecoder::Match KeyDecoder::matchEscape(std::string_view text, bool final, size_t& length,

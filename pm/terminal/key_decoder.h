@@ -45,6 +45,11 @@ class KeyDecoder {
   // Bytes wait for the rest of a key sequence (not of a paste): the caller gives them the
   // escape delay.
   bool holdsPartial() const { return !buffer_.empty() && !pasting_; }
+  // A paste has begun and its end has not come yet.
+  bool pasting() const { return pasting_; }
+  // Ends a paste whose end marker was lost (the terminal went quiet in the middle of it): what
+  // came of it is one Paste event, and what follows is keys again.
+  void endPaste(std::deque<InputEvent>& out);
   // The mode reports decoded since the last call.
   std::vector<ModeReport> takeModeReports() { return std::exchange(modeReports_, {}); }
 
@@ -57,6 +62,7 @@ class KeyDecoder {
   Match matchCharacter(std::string_view text, size_t& length, char32_t& ch) const;
   // Takes paste text from buffer_ from pos on; true when the paste ended there.
   bool takePaste(size_t& pos, std::deque<InputEvent>& out);
+  void finishPaste(std::deque<InputEvent>& out);
 
   Sequences sequences_;
   bool mouse_ = false;

@@ -79,9 +79,19 @@ bool TerminalBackend::waitEvent(InputEvent& event, int timeoutMs) {
       if (now >= deadline) return false;
       wait = static_cast<int>(deadline - now);
     }
+    // A terminal sends a paste in one go: quiet this long in the middle of one, it has lost
+    // the paste's end, and what came is taken as the paste so that keys are keys again.
+    constexpr int kPasteGapMs = 1000;
+    const bool pasteOpen = decoder_.pasting();
+    if (pasteOpen && (wait < 0 || wait > kPasteGapMs)) wait = kPasteGapMs;
     pollfd fds[2] = {{signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const int count = inputGone_ || !active_ ? 1 : 2;
-    const bool woken = poll(fds, static_cast<nfds_t>(count), wait) > 0;
+    const int ready = poll(fds, static_cast<nfds_t>(count), wait);
+    if (ready == 0 && pasteOpen) {
+      decoder_.endPaste(decoded_);
+      takeDecoded();
+    }
+    const bool woken = ready > 0;
     if (woken) noteSignalWake(fds[0]);
     inputReady_ = woken && count == 2 && (fds[1].revents & POLLIN) != 0;
     if (woken && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {

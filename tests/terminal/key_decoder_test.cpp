@@ -187,6 +187,23 @@ TEST(KeyDecoder, APasteIsOneEventWithItsText) {
   EXPECT_EQ(describe(events[1]), name(VK_UP));
 }
 
+// A paste whose end was lost (the backend calls endPaste when the terminal goes quiet in it) is
+// the paste so far, and keys are keys again.
+TEST(KeyDecoder, APasteWithoutItsEndIsEndedByTheBackend) {
+  KeyDecoder d = decoder();
+  std::deque<InputEvent> events;
+  d.feed("\033[200~12\033[20");
+  d.decode(events, true);
+  EXPECT_TRUE(d.pasting());
+  d.endPaste(events);
+  EXPECT_FALSE(d.pasting());
+  d.feed("x");
+  d.decode(events, true);
+  std::string text;
+  for (const InputEvent& event : events) text += (text.empty() ? "" : " ") + describe(event);
+  EXPECT_EQ(text, "paste[12] x");  // what may have begun its end marker is dropped
+}
+
 TEST(KeyDecoder, ModeReportsAreKeptForTheBackend) {
   KeyDecoder d = decoder();
   std::deque<InputEvent> events;

@@ -244,6 +244,12 @@ class TerminalTest(unittest.TestCase):
                     "a paste")
                 self.assertEqual(line, "paste %d %s" % (len(text), shown))
         self.assertEqual(pane.next_event(lambda: pane.send("w"), "w"), key_line(ch=ord("w")))
+        # A paste whose end never comes is taken as it is once the terminal has been quiet a
+        # second in it; keys are keys again.
+        line = pane.next_event(lambda: pane.send("-H", "1b", "5b", "32", "30", "30", "7e", "61",
+                                                 "62"), "a paste without its end")
+        self.assertEqual(line, "paste 2 ab")
+        self.assertEqual(pane.next_event(lambda: pane.send("w"), "w"), key_line(ch=ord("w")))
 
     def test_lone_escape_arrives_quickly(self):
         # Curses waits a whole second by default to tell Esc from Alt+key. The time from
