@@ -91,9 +91,14 @@ void shutdownAtExit() {
 
 #if defined(__SANITIZE_ADDRESS__)
 // newterm keeps the screen it prepared when it fails (an unknown TERM); the program then ends at
-// once, so that block is no leak worth a report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// once, so that block is no leak worth a report. Under TERM=linux curses' mousemask loads
+// libgpm, which keeps a block for the rest of the run.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:new_prescr\nleak:mousemask_sp\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0:fast_unwind_on_malloc=0";
+}
 #endif
 
 std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
