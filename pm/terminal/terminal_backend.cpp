@@ -48,6 +48,10 @@ bool TerminalBackend::inputPending() {
   // from being drawn before the wait. A signal (a resize, a close) is seen from the
   // handler's counters, keys already typed by one poll of the terminal.
   if (signalsPending()) handleSignals();
+  // A read that took less than it could hold has just emptied the terminal: what waits is
+  // known without asking it again (a key typed in the microseconds since only means one more
+  // frame). So a typed key costs a read, a write and the wait's poll.
+  if (drained_) return !pending_.empty();
   pollfd input{STDIN_FILENO, POLLIN, 0};
   if (poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) readInput(true);
   return !pending_.empty();
@@ -87,6 +91,7 @@ bool TerminalBackend::waitEvent(InputEvent& event, int timeoutMs) {
     pollfd fds[2] = {{signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const int count = inputGone_ || !active_ ? 1 : 2;
     const int ready = poll(fds, static_cast<nfds_t>(count), wait);
+    drained_ = false;
     if (ready == 0 && pasteOpen) {
       decoder_.endPaste(decoded_);
       takeDecoded();

@@ -77,6 +77,7 @@ class TerminalBackend final : public Backend {
   bool active_ = false;  // in curses mode
   bool inputGone_ = false;
   bool inputReady_ = false;     // the last wait ended because the terminal had input
+  bool drained_ = false;        // since the last wait, a read has emptied the terminal
   bool signalsWaiting_ = true;  // the signal pipe was readable (or not yet looked at)
   bool closeSent_ = false;
   int columns_;  // the terminal's size

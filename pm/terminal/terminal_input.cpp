@@ -54,6 +54,7 @@ bool TerminalBackend::readBytes() {
     return false;
   }
   decoder_.feed(std::string_view(bytes, static_cast<size_t>(count)));
+  drained_ = static_cast<size_t>(count) < sizeof bytes;
   return true;
 }
 
