@@ -15,16 +15,19 @@ all: build
 deps:
 	@tools/deps.sh
 
+BUILD_CONFIGURATION = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake -S . -B $(BUILD) $(BUILD_CONFIGURATION)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program and its help library: the tests are not built to start it.
-run: configure
-	cmake --build $(BUILD) -j $(JOBS) --target nurvo
-	$(BUILD)/nurvo
+# Only the program and its help library: the tests are not built to start it. A few lines of
+# progress; CMake's and the compiler's output in $(BUILD)/build.log, shown whole when a step fails.
+run: deps
+	@tools/quiet_build.sh $(BUILD) $(JOBS) nurvo $(BUILD_CONFIGURATION)
+	@$(BUILD)/nurvo
 
 test-plain: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURVO_WERROR=ON
@@ -49,6 +52,11 @@ test-arm64:
 
 test: test-plain test-san test-arm64
 
+# make check-format: every C++ file as .clang-format lays it out (Debian's clang-format 14).
+.PHONY: check-format
+check-format: deps
+	tools/check_format.sh
+
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
@@ -60,13 +68,21 @@ clean:
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: fuzz
-fuzz:
+.PHONY: fuzz fuzz-build fuzz-ci
+fuzz-build:
 	@NURVO_EXTRA_PACKAGES="clang libclang-rt-14-dev" tools/deps.sh
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DNURVO_FUZZ=ON -DNURVO_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target nurvo_fuzzers
+
+fuzz: fuzz-build
 	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# make fuzz-ci: what CI runs after make test (which replays the seed corpora): every target
+# side by side from a fixed seed for a fixed number of runs (fuzz/repeatable_runs.txt, about
+# 20 seconds each), so that a failing run can be repeated.
+fuzz-ci: fuzz-build
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD) --repeatable
 
 # make bench: the micro-benchmarks (Google Benchmark, on the headless backend) and the pty
 # harness that measures $(BUILD)/nurvo against Debian's dialog and whiptail and a plain ncurses

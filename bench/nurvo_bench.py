@@ -14,6 +14,9 @@ ratio and the target.
   CPU start to exit user + system time of the whole run (wait4), About box, Enter, Exit
   exit after key    the Exit key written to the process gone (its pidfd)
   memory            Private_Dirty and Pss of /proc/PID/smaps_rollup, VmHWM, with a dialog open
+  Summary bytes     the bytes of the frame that opens the Earnings Summary (s in the Display
+                    menu), against the 2735 it took before frames drew lines through DEC line
+                    drawing and wrote columns down
   CPU per key       /proc/PID/schedstat across typed characters, each followed by Backspace,
                     and the bytes written for them
   menu burst        101 Down keys in one write: write calls (frames) and bytes
@@ -56,6 +59,7 @@ ABOUT_LINES = ["Nurvo", "Take-home pay for hourly work", "Version 1.0 - 21 Decem
 ABOUT_MARKER = "Version 1.0"
 WAGE_MARKER = "Wage Entry"
 SUMMARY_MARKER = "Withholding"
+SUMMARY_BYTES_BEFORE = 2735  # the Earnings Summary's frame when issue 22 was filed
 MENU_MARKER = "Personal"
 PERSONAL_MARKER = "Personal Entry"
 INPUTBOX_TEXT = "Hourly rate:"
@@ -232,8 +236,11 @@ def nurvo_memory(nurvo, folder):
         run.first_frame(ABOUT_MARKER)
         run.key("\r")
         run.key(ALT + "d", "Earnings")
+        before = len(run.session.chunks)
         run.key("s", SUMMARY_MARKER)
+        summary_bytes = run.session.bytes_since(before)
         memory = run.session.memory_kb()
+        memory["summary_bytes"] = summary_bytes
         run.key("\x1b")
         run.exit_on(ALT + "x")
     return memory
@@ -263,8 +270,8 @@ def peer_msgbox(program, folder, size):
 def peer_inputbox(program, folder):
     argv = [program, "--inputbox", INPUTBOX_TEXT, "8", "40", ""]
     with Run(argv, folder, f"{program} --inputbox") as run:
-        frame_ms, _ = run.first_frame(INPUTBOX_TEXT)
-        result = {"frame_ms": frame_ms}
+        frame_ms, frame_bytes = run.first_frame(INPUTBOX_TEXT)
+        result = {"frame_ms": frame_ms, "frame_bytes": frame_bytes}
         result.update(run.session.memory_kb())
         result.update(run.typing())
         result.update(run.paste())
@@ -436,8 +443,10 @@ def main():
            msgboxes + [f"{p} inputbox" for p in peers], 0.8, "{:.2f}")
     figure("first frame 300x100, ms", "nurvo 300x100", "frame_ms",
            [f"{p} msgbox 300x100" for p in peers], 1.0, "{:.2f}")
-    figure("first-frame bytes 80x24 (the About text)", "nurvo 80x24", "frame_bytes", msgboxes,
-           1.0, "{:.0f}")
+    figure("first-frame bytes 80x24 (About vs any first frame)", "nurvo 80x24", "frame_bytes",
+           msgboxes + [f"{p} inputbox" for p in peers], 0.8, "{:.0f}")
+    figure(f"Earnings Summary frame, bytes ({SUMMARY_BYTES_BEFORE} before)", "nurvo memory", "summary_bytes", [],
+           0.8 * SUMMARY_BYTES_BEFORE, "{:.0f}", absolute=True)
     figure("CPU start to exit, ms", "nurvo 80x24", "cpu_ms", msgboxes, 0.9, "{:.2f}")
     figure("Private_Dirty, kB (Summary / inputbox open)", "nurvo memory", "Private_Dirty",
            ["dialog inputbox"], 1.0, "{:.0f}")

@@ -113,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const struct {
     const char* name;
     double figure;
+  // clang-format off
   } figures[] = {
       {"dBilling", summary.dBilling},         {"dSalary", summary.dSalary},
       {"dFederal", summary.dFederal},         {"dState", summary.dState},
@@ -123,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {"dMonthlySalary", summary.dMonthlySalary}, {"dMonthlyCheck", summary.dMonthlyCheck},
       {"dBalanceAnnual", summary.dBalanceAnnual}, {"dBalanceMonthly", summary.dBalanceMonthly},
   };
+  // clang-format on
   for (const auto& f : figures) checkFigure(f.name, f.figure);
   return 0;
 }

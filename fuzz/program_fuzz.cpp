@@ -1,5 +1,7 @@
 // program_fuzz.cpp: the whole program on the headless backend, driven by key, mouse and resize
-// events decoded from the input, with or without a profile file (the input's own bytes) and a
+// events and by the commands of the menu resource (read from pmModuleResources, so a new item
+// is exercised without a change here; the seeds menu_command_NN run each in turn) decoded
+// from the input, with or without a profile file (the input's own bytes) and a
 // help library. Runs the entry routine's sequence with the real CLIENTWNDPROC behind a checking
 // wrapper: every profile text stays ended within its capacity; the values change only when an
 // entry dialog commits (its own fields, equal to their texts' conversions) or the Earnings
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_support.h"
@@ -49,10 +52,65 @@ std::string helpLibrarySource() {
   return bytes;
 }
 
+// --- what the program's resources hold -----------------------------------------------------
+
+const PMRESOURCE* findResource(ULONG type, ULONG id) {
+  for (const PMRESOURCE* r = pmModuleResources; r->type != 0; ++r)
+    if (r->type == type && r->id == id) return r;
+  return nullptr;
+}
+
+// Every panel the help tables name: each help table row's extended-help panel (its fourth
+// word) and each subtable pair's panel.
+std::vector<uint16_t> tablePanels() {
+  std::vector<uint16_t> panels;
+  if (const PMRESOURCE* table = findResource(RT_HELPTABLE, ID_HELPTABLE)) {
+    const auto* words = static_cast<const USHORT*>(table->data);
+    for (size_t at = 0; at + 4 <= table->cb / 2 && words[at] != 0; at += 4)
+      panels.push_back(words[at + 3]);
+  }
+  if (const PMRESOURCE* subtable = findResource(RT_HELPSUBTABLE, ID_HELPSUBTABLE)) {
+    const auto* words = static_cast<const USHORT*>(subtable->data);
+    for (size_t at = 1; at + 2 <= subtable->cb / 2 && words[at] != 0; at += 2)
+      panels.push_back(words[at + 1]);
+  }
+  return panels;
+}
+
+const std::vector<uint16_t>& panels() {
+  static const std::vector<uint16_t> all = tablePanels();
+  return all;
+}
+
+// One command of the main menu, as choosing its item sends it.
+struct MenuCommand {
+  USHORT id;
+  bool system;  // MIS_SYSCOMMAND: WM_SYSCOMMAND to the frame, else WM_COMMAND to the client
+};
+
+void collectCommands(const MENUTEMPLATE& menu, std::vector<MenuCommand>& commands) {
+  for (ULONG i = 0; i < menu.cItems; ++i) {
+    const MTITEMTEMPLATE& item = menu.items[i];
+    if ((item.afStyle & MIS_SUBMENU) && item.submenu) collectCommands(*item.submenu, commands);
+    else if (!(item.afStyle & MIS_SEPARATOR))
+      commands.push_back({item.id, (item.afStyle & MIS_SYSCOMMAND) != 0});
+  }
+}
+
+// Every command of the menu resource, so that a new item is exercised without a change here.
+const std::vector<MenuCommand>& menuCommands() {
+  static const std::vector<MenuCommand> all = [] {
+    std::vector<MenuCommand> commands;
+    if (const PMRESOURCE* menu = findResource(RT_MENU, ID_MAINWND))
+      collectCommands(*static_cast<const MENUTEMPLATE*>(menu->data), commands);
+    return commands;
+  }();
+  return all;
+}
+
 // The program's help library, or a variant of it: with flag 8 a line of the input's own text
 // added to one panel (long words, links, any printable byte), with flag 16 one panel taken
 // out (a panel the help tables name but the library lacks, or a link left dangling).
-const uint16_t kPanels[] = {100, 200, 201, 202, 300, 301, 800, 900, 910, 911, 2000, 2100, 2200, 2300};
 
 std::string panelStart(uint16_t panel) { return ":panel " + std::to_string(panel) + " "; }
 
@@ -64,14 +122,14 @@ std::string helpLibraryVariant(Bytes& bytes, uint8_t flags) {
       uint8_t b = bytes.next();
       line += static_cast<char>(b < 0x20 ? b + 0x20 : b == 0x7F ? '~' : b);
     }
-    size_t at = library.find(panelStart(kPanels[bytes.next() % std::size(kPanels)]));
+    size_t at = library.find(panelStart(panels()[bytes.next() % panels().size()]));
     if (at != std::string::npos) {
       at = library.find('\n', at);
       if (at != std::string::npos) library.insert(at + 1, line + "\n");
     }
   }
   if (flags & 16) {
-    size_t from = library.find(panelStart(kPanels[bytes.next() % std::size(kPanels)]));
+    size_t from = library.find(panelStart(panels()[bytes.next() % panels().size()]));
     size_t to = from == std::string::npos ? from : library.find("\n:end\n", from);
     if (to != std::string::npos) library.erase(from, to + 6 - from);
   }
@@ -85,12 +143,14 @@ struct TextCheck {
   const char* text;
   size_t capacity;
 };
+// clang-format off
 const TextCheck kTexts[] = {
     {"szRate", szRate, CB_DECIMALTEXT},         {"szHours", szHours, CB_DECIMALTEXT},
     {"szInsurance", szInsurance, CB_DECIMALTEXT}, {"szFactor", szFactor, CB_DECIMALTEXT},
     {"szWeeks", szWeeks, CB_INTEGERTEXT},       {"szExemptions", szExemptions, CB_INTEGERTEXT},
     {"szStateTax", szStateTax, CB_DECIMALTEXT},
 };
+// clang-format on
 
 void checkTexts(const char* when) {
   for (const TextCheck& t : kTexts)
@@ -186,10 +246,12 @@ void encode(const PAYPROFILE& p, uint8_t* record) {
 
 // --- the script -----------------------------------------------------------------------------
 
+// clang-format off
 const USHORT kKeys[] = {VK_TAB,  VK_BACKTAB, VK_ENTER,  VK_ESC,    VK_F1,       VK_F10,
                         VK_LEFT, VK_RIGHT,   VK_UP,     VK_DOWN,   VK_HOME,     VK_END,
                         VK_BACKSPACE, VK_DELETE, VK_SPACE, VK_F4,  VK_PAGEUP,   VK_PAGEDOWN,
                         VK_INSERT, VK_NEWLINE, VK_F2,   VK_F3};
+// clang-format on
 const char kMnemonics[] = "edpwsxhaoikmtrgnbfcl ";
 const char kNumberCharacters[] = "0123456789.-+eE";
 // Typed text that must never reach the terminal as a control sequence, and characters with and
@@ -222,6 +284,18 @@ void addCheckpoint(pm::headless::Driver& driver) {
     checkScreen(driver);
     if (std::getenv("NURVO_FUZZ_SCREENS"))
       fprintf(stderr, "----- checkpoint -----\n%s\n", driver.screen().c_str());
+  });
+}
+
+// A command of the menu, sent as choosing its item sends it, once the program waits for input
+// (in whatever window has it then).
+void sendCommand(pm::headless::Driver& driver, MenuCommand command) {
+  driver.then([command] {
+    if (command.system)
+      WinPostMsg(hwndFrame, WM_SYSCOMMAND, MPFROMSHORT(command.id),
+                 MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    else
+      WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(command.id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   });
 }
 
@@ -278,12 +352,15 @@ void script(pm::headless::Driver& driver, Bytes& bytes, int columns, int rows) {
       case 12: driver.key(VK_ESC); break;
       case 13: driver.key(VK_TAB); break;
       case 14: driver.key(VK_F1); break;
-      case 15:
-        if (bytes.next() == 0xFF)
-          driver.closeDesktop();  // a hang-up in the middle of things
+      case 15: {
+        const uint8_t what = bytes.next();
+        if (what == 0xFF) driver.closeDesktop();  // a hang-up in the middle of things
+        else if (what >= 0xE0)
+          sendCommand(driver, menuCommands()[(what - 0xE0) % menuCommands().size()]);
         else
           addCheckpoint(driver);
         break;
+      }
     }
   }
   driver.closeDesktop();

@@ -2,10 +2,31 @@
 # run_fuzzers.sh BUILD [SECONDS]: runs every libFuzzer binary of BUILD/fuzz side by side for
 # SECONDS each (60 unless given), each from a private copy of its seed corpus, and fails when any
 # of them reports a finding. Findings are kept in BUILD/fuzz-findings/<target>/.
+# run_fuzzers.sh BUILD --repeatable: the same, but each runs from the fixed seed FUZZ_SEED (1
+# unless set) for the fixed number of runs fuzz/repeatable_runs.txt gives it (about 20 seconds
+# here), so that a failing run is repeated by the command it prints.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
+repeatable=false
+seconds=60
+if [ "${2:-}" = "--repeatable" ]; then
+  repeatable=true
+elif [ -n "${2:-}" ]; then
+  seconds=$2
+fi
+seed=${FUZZ_SEED:-1}
+
+# The runs of a target in a repeatable run: its line "name runs" in repeatable_runs.txt.
+runs_of() {
+  local runs
+  runs=$(awk -v name="$1" '$1 == name { print $2 }' "$root/fuzz/repeatable_runs.txt")
+  if [ -z "$runs" ]; then
+    echo "fuzz: $1 has no line in fuzz/repeatable_runs.txt" >&2
+    return 1
+  fi
+  echo "$runs"
+}
 work=$(mktemp -d "${TMPDIR:-/tmp}/nurvo-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -21,9 +42,16 @@ for fuzzer in "$build"/fuzz/*_fuzzer; do
   rm -rf "$findings"
   mkdir -p "$work/$name/corpus" "$findings"
   cp -r "$root/tests/fuzz_corpus/$name/." "$work/$name/corpus/"
-  echo "fuzz: $name for ${seconds}s"
+  if $repeatable; then
+    limit=(-seed="$seed" -runs="$(runs_of "$name")")
+    echo "fuzz: $name, seed $seed, ${limit[1]#-runs=} runs (repeat: cd into a copy of" \
+         "tests/fuzz_corpus/$name as corpus/ and run $fuzzer ${limit[*]} corpus)"
+  else
+    limit=(-max_total_time="$seconds")
+    echo "fuzz: $name for ${seconds}s"
+  fi
   (cd "$work/$name" &&
-   exec "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+   exec "$fuzzer" "${limit[@]}" -timeout=20 -rss_limit_mb=2048 \
      -print_final_stats=1 -artifact_prefix="$findings/" corpus >"$work/$name/log" 2>&1) &
   names+=("$name")
   pids+=($!)

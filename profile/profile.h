@@ -8,6 +8,7 @@
 #include "profile/types.h"
 
 // Filing status: the radio buttons of the Personal Entry dialog, and the stored values.
+// clang-format off
 #define IDR_SINGLE          2212
 #define IDR_MARRIEDJOINT    2213
 #define IDR_MARRIEDSEPARATE 2214
@@ -18,6 +19,7 @@
 #define IDR_SEMIMONTHLY     2217
 #define IDR_BIWEEKLY        2218
 #define IDR_WEEKLY          2225
+// clang-format on
 
 // The settings in value form. The profile file has its own 52-byte layout (profile_file.h);
 // this record's memory layout does not matter.

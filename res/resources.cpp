@@ -2,6 +2,7 @@
 // program's resources by type and id. The program ships no icon: nothing of it loads one
 // (the frame is made without FCF_ICON).
 #include "res/resources.h"
+#include "res/help_tables.h"
 #include "shell/shell.h"
 
 const PMRESOURCE pmModuleResources[] = {

@@ -12,8 +12,4 @@ extern const DLGTEMPLATE dlgtAbout;
 extern const DLGTEMPLATE dlgtWageEntry;
 extern const DLGTEMPLATE dlgtPersonalEntry;
 extern const DLGTEMPLATE dlgtEarningsSummary;
-// Sizes in 16-bit words: five entries of four words and the end word; 2, nine pairs and the end.
-#define CUS_HELPTABLE 21
-#define CUS_HELPSUBTABLE 20
-extern const USHORT ausHelpTable[CUS_HELPTABLE];
-extern const USHORT ausHelpSubTable[CUS_HELPSUBTABLE];
+// The help tables, ausHelpTable and ausHelpSubTable, are in res/help_tables.h.

@@ -44,6 +44,7 @@ struct Window {
   // the window has the focus.
   int caretColumn = -1, caretRow = -1;
   bool destroying = false;
+  bool castsShadow = false;  // a top-level window: dims the cells right of it and below it
 };
 
 struct Core {

@@ -30,6 +30,21 @@ CellRect clipOf(Window* w) {
 
 bool isEmpty(const CellRect& r) { return r.width <= 0 || r.height <= 0; }
 
+// A shadow's two strips in screen cells, one cell off the window: the column right of it and
+// the row below it. Empty for a window that casts none, is hidden or is minimized.
+struct Shadow {
+  CellRect right, below;
+};
+Shadow shadowOf(const Window* w) {
+  if (!w->castsShadow || w->parent != &state().desktop || !(w->style & WS_VISIBLE) ||
+      (w->style & WS_MINIMIZED) || w->destroying)
+    return {};
+  const CellRect r = windowCells(w->handle);
+  if (isEmpty(r)) return {};
+  return {CellRect{r.column + r.width, r.row + 1, 1, r.height},
+          CellRect{r.column + 1, r.row + r.height, r.width, 1}};
+}
+
 // Whether a cell is part of the damage being composed (one span of columns per row).
 bool damagedCell(int column, int row) {
   const std::vector<pm::RowChange>& rows = state().composingDamage;
@@ -143,12 +158,27 @@ std::map<HPS, std::unique_ptr<CellPainter>>& painters() {
 }
 HPS nextHps = 1;
 
-// Paints a window and its children where they touch the damage (damageBounds).
+// Dims the damaged cells of a strip: what lies there keeps its characters and roles.
+void shadeCells(const CellRect& strip) {
+  pm::CellGrid& grid = state().grid;
+  const CellRect area = intersect(strip, CellRect{0, 0, grid.columns(), grid.rows()});
+  for (int r = area.row; r < area.row + area.height; ++r)
+    for (int c = area.column; c < area.column + area.width; ++c)
+      if (damagedCell(c, r)) grid.at(c, r).flags |= pm::kAttrDim;
+}
+
+// Paints a window and its children where they touch the damage (damageBounds), then its shadow
+// over what the windows below it painted.
 void paintWindow(HWND hwnd, const CellRect& damageBounds) {
   Window* w = lookup(hwnd);
   if (!w || w->destroying || !(w->style & WS_VISIBLE)) return;
   // Its children lie within it: a window away from the damage is passed over with them.
-  if (isEmpty(intersect(clipOf(w), damageBounds))) return;
+  if (isEmpty(intersect(clipOf(w), damageBounds))) {
+    const Shadow shadow = shadowOf(w);
+    shadeCells(shadow.right);
+    shadeCells(shadow.below);
+    return;
+  }
   Window* parent = w->parent;
   w->caretColumn = w->caretRow = -1;  // set again by this paint, if the window shows one
   if (parent && parent != &state().desktop && w->id == FID_CLIENT && isOfFrameClass(parent->handle)) {
@@ -166,6 +196,11 @@ void paintWindow(HWND hwnd, const CellRect& damageBounds) {
   std::vector<HWND> children;
   for (Window* child : w->children) children.push_back(child->handle);
   for (HWND child : children) paintWindow(child, damageBounds);
+  if ((w = lookup(hwnd))) {
+    const Shadow shadow = shadowOf(w);
+    shadeCells(shadow.right);
+    shadeCells(shadow.below);
+  }
 }
 
 // Adds a rectangle of screen cells to a damage list (one span per row).
@@ -247,8 +282,6 @@ void requestRedraw(bool full) {
   addDamage(c.damage, CellRect{0, 0, desktopColumns(), desktopRows()});
 }
 
-void damageCells(const CellRect& cells) { addDamage(state().damage, cells); }
-
 void damageWindow(HWND hwnd) {
   Window* w = lookup(hwnd);
   if (!w || w == &state().objectRoot) return;
@@ -257,6 +290,16 @@ void damageWindow(HWND hwnd) {
     return;
   }
   addDamage(state().damage, clipOf(w));
+  const Shadow shadow = shadowOf(w);  // moved, hidden or gone: its shadow goes with it
+  addDamage(state().damage, shadow.right);
+  addDamage(state().damage, shadow.below);
+}
+
+void setCastsShadow(HWND hwnd) {
+  Window* w = lookup(hwnd);
+  if (!w || w->parent != &state().desktop) return;
+  w->castsShadow = true;
+  damageWindow(hwnd);
 }
 
 void composeAndPresent() {

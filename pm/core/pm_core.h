@@ -2,7 +2,8 @@
 // helpers, records, every message's number (the core names them all), window, frame and static
 // styles, window classes, the module's resources, and the calls of windows, the queue and painting.
 // Everything is spelled as a Presentation Manager program expects it. Values a program relies on
-// are fixed here; the rest are this platform's own choice.
+// are fixed here; the rest are this platform's own choice. It is over 500 lines because it is
+// mostly one #define a line, and every layer needs the types and numbers it holds.
 #pragma once
 
 #include <cstddef>

@@ -75,8 +75,12 @@ bool isEffectivelyVisible(HWND hwnd);
 // for a program). requestRedraw damages the whole screen; full also sends every cell to the
 // terminal again (Ctrl+L, a backend's Redraw).
 void requestRedraw(bool full = false);
-void damageWindow(HWND hwnd);             // its visible cells, children included
-void damageCells(const CellRect& cells);  // terminal cells, row 0 at the top
+void damageWindow(HWND hwnd);  // its visible cells, children included
+// A top-level window that stands above the others (a dialog, a message box, the help window):
+// it dims the column right of it and the row below it, one cell off, as a pull-down's shadow
+// does. The shadow lies outside the window's rectangle, so WinQueryWindowRect and the window's
+// position do not change; the window's damage covers it.
+void setCastsShadow(HWND hwnd);
 // The whole screen composed afresh into grid, with the caret it shows, leaving the screen and
 // its damage as they were: tests compare it with what painting by damage composed.
 void composeEverything(pm::CellGrid& grid, pm::Caret& caret);

@@ -170,8 +170,10 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
   insertInZOrder(parent, w, hwndInsertBehind);
   if (parent == &c.desktop) placeOnScreen(w);
 
+  // clang-format off
   CREATESTRUCT cs{pPresParams, pCtlData, id,  hwndInsertBehind, w->owner, w->cy, w->cx,
                   w->y,        w->x,     flStyle, pszName,      pszClass, hwndParent};
+  // clang-format on
   if (send(w, WM_CREATE, MPFROMP(pCtlData), MPFROMP(&cs))) {
     WinDestroyWindow(hwnd);  // creation refused
     return 0;

@@ -101,6 +101,7 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
       frameItem.pszText, frameItem.flStyle & ~WS_VISIBLE, dialogUnitsToPixelsX(frameItem.x),
       dialogUnitsToPixelsY(frameItem.y), cx, cy, hwndOwner, HWND_TOP, frameItem.id, &fcd, nullptr);
   if (!frame) return 0;
+  core::setCastsShadow(frame);  // a dialog stands above its owner (a top-level one only)
   auto st = std::make_shared<DialogState>();
   st->owner = hwndOwner;
   st->frameProcedure = WinSubclassWindow(frame, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);

@@ -335,6 +335,7 @@ void showHelpPage(HWND instance, const std::string& title, bool showPanelIds, He
                                     NULLHANDLE, 0, &client);
   if (window.frame && client) {
     window.client = client;
+    core::setCastsShadow(window.frame);
     placeWindow(window.frame);
     WinSetFocus(HWND_DESKTOP, client);
     runModalLoop(window.frame, activeBefore, window.done);

@@ -5,7 +5,13 @@
 // Where the terminal's description uses ECMA-48's forms (every terminal emulator does), moves and
 // renditions are written directly, one SGR sequence a change; anything else goes through the
 // capability strings themselves.
+// Longer than 500 lines on purpose: every part (the order cells go in, moves, renditions, line
+// drawing) decides from the one record of what the terminal shows and where its cursor is, and
+// split over files they would share all of that through a private header.
 #include "pm/terminal/frame_writer.h"
+
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +35,10 @@ constexpr int kShortMove = 4;  // cells rewritten rather than jumped over
 // leaves the cursor where it was and so costs a move past them as well.
 constexpr int kEraseLineAtLeast = 3;
 constexpr int kEraseCharsAtLeast = 12;
+// Cells down a column written as one before the rows: a side of a window beside what it holds.
+constexpr int kColumnAtLeast = 3;
+// How far ahead (cells) a line glyph looks for the lines that would pay for the switch.
+constexpr int kLinesLookAhead = 160;
 
 bool present(const char* value) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
@@ -82,6 +92,7 @@ int ansiColour(int16_t colour, int base) {  // base 30 (foreground) or 40 (backg
 
 void FrameWriter::load(bool utf8) {
   utf8_ = utf8;
+  lines_ = lineDrawingOf(termname(), utf8);
   const int colours = max_colors;
   const bool canColour = colours >= 8 && present(set_a_foreground) && present(set_a_background);
   palette_.load(canColour ? colours : 0);
@@ -130,6 +141,13 @@ void FrameWriter::load(bool utf8) {
   hasEraseChars_ = ansiCursor_ ? is(erase_chars, "\033[%p1%dX") : present(erase_chars);
   hasCursorForward_ = ansiCursor_ && is(parm_right_cursor, "\033[%p1%dC");
   hasCursorBack_ = ansiCursor_ && is(cursor_left, "\b") && is(parm_left_cursor, "\033[%p1%dD");
+  hasCursorDown_ = ansiCursor_ && is(parm_down_cursor, "\033[%p1%dB");
+  // A newline moves one row down where the terminal's cud1 is one and the tty sends it as it
+  // is (curses' nonl() leaves output without its newline translation).
+  termios modes{};
+  newlineMovesDown_ = ansiCursor_ && is(cursor_down, "\n") &&
+                      tcgetattr(STDOUT_FILENO, &modes) == 0 &&
+                      ((modes.c_oflag & OPOST) == 0 || (modes.c_oflag & ONLCR) == 0);
   const int16_t palette = colours >= 16 ? 16 : 8;
   bool ansiColours = !canColour || defaultColours_ == "\033[39;49m";
   for (int16_t colour : {int16_t{1}, static_cast<int16_t>(palette - 1)}) {
@@ -161,6 +179,8 @@ void FrameWriter::load(bool utf8) {
     }
   }
   forget();
+  // Curses starts the terminal with sgr0, which selects the normal set where it has one.
+  linesKnown_ = resetRendition_.find(lines_.exit) != std::string::npos;
 }
 
 void FrameWriter::forget() {
@@ -168,9 +188,11 @@ void FrameWriter::forget() {
   cursorColumn_ = cursorRow_ = -1;
   styleKnown_ = false;
   cursorVisible_ = -1;
+  linesKnown_ = linesEnabled_ = linesOn_ = false;
 }
 
 void FrameWriter::leave(std::string& out) {
+  leaveLines(out);
   out += resetRendition_;
   if (palette_.colour()) out += defaultColours_;
   if (!cursorShown_.empty()) out += cursorShown_;
@@ -191,18 +213,44 @@ bool FrameWriter::looksSame(const Cell& shown, const Cell& wanted) const {
   return styleIds_[a] == styleIds_[b] || (shown.ch == U' ' && blankIds_[a] == blankIds_[b]);
 }
 
+bool FrameWriter::sameLook(const Cell& a, const Cell& b) const {
+  if (a.ch == U' ' && b.ch == U' ') return blankIds_[lookIndex(a)] == blankIds_[lookIndex(b)];
+  return styleIds_[lookIndex(a)] == styleIds_[lookIndex(b)];
+}
+
+bool FrameWriter::needsWriting(const CellGrid& grid, int column, int row) const {
+  if (column < 0 || column >= columns_ || row < 0 || row >= rows_) return false;
+  if (!wholeFrame_) {
+    const RowChange change = grid.changed(row);
+    if (column < change.first || column >= change.end) return false;
+  }
+  const Cell& wanted = grid.at(column, row);
+  const Cell& shown = shown_.at(column, row);
+  return !(shown == wanted) && !looksSame(shown, wanted);
+}
+
 void FrameWriter::frame(const CellGrid& grid, int columns, int rows, const Caret& caret,
                         std::string& out) {
   columns_ = std::max(0, std::min(columns, grid.columns()));
   rows_ = std::max(0, std::min(rows, grid.rows()));
   const bool cleared = !valid_ || shown_.columns() != columns_ || shown_.rows() != rows_;
   if (cleared) clearScreen(grid, out);
+  wholeFrame_ = cleared;
+  if (lines_.usable && !linesKnown_) {
+    out += lines_.exit;
+    linesKnown_ = true;
+    linesOn_ = false;
+  }
+  writeColumns(grid, out);
   // Only the cells the grid marks as changed can differ from what the terminal shows, so a
   // keystroke costs the same on any size of screen.
   for (int row = 0; row < rows_; ++row) {
     const RowChange change = cleared ? RowChange{0, columns_} : grid.changed(row);
     if (change.any()) writeRow(grid, row, change.first, std::min(change.end, columns_), out);
   }
+  // Between frames the terminal is in its normal set, so that whatever else writes to it
+  // (a message at the end, the shell after a suspend) shows as text.
+  leaveLines(out);
   const bool caretShown = caret.visible && caret.column >= 0 && caret.row >= 0 &&
                           caret.column < columns_ && caret.row < rows_;
   if (caretShown) moveTo(grid, caret.column, caret.row, out);
@@ -259,7 +307,11 @@ void FrameWriter::writeRow(const CellGrid& grid, int row, int first, int end, st
       const bool toEnd = end == columns && !eraseLine_.empty();
       if (toEnd ? wrong >= kEraseLineAtLeast : hasEraseChars_ && wrong >= kEraseCharsAtLeast) {
         moveTo(grid, column, row, out);
-        setStyle(style, out);
+        if (backColourErase_) {
+          setBlankStyle(style, textFollows(grid, end, row, style), out);
+        } else {
+          setStyle(style, out);
+        }
         if (toEnd) {
           out += eraseLine_;
         } else if (ansiCursor_) {
@@ -278,7 +330,77 @@ void FrameWriter::writeRow(const CellGrid& grid, int row, int first, int end, st
   }
 }
 
-void FrameWriter::writeCell(const CellGrid& grid, int column, int row, std::string& out) {
+void FrameWriter::writeColumns(const CellGrid& grid, std::string& out) {
+  // Only the columns some row has changed are looked at: a keystroke's frame stays as cheap on
+  // a large screen as on a small one.
+  int left = wholeFrame_ ? 0 : columns_, right = wholeFrame_ ? columns_ : 0;
+  for (int row = 0; row < rows_ && !wholeFrame_; ++row) {
+    const RowChange& change = grid.changed(row);
+    if (!change.any()) continue;
+    left = std::min(left, change.first);
+    right = std::max(right, change.end);
+  }
+  for (int column = left; column < right && column + 1 < columns_; ++column) {
+    for (int row = 0; row < rows_;) {
+      if (!columnCandidate(grid, column, row)) {
+        ++row;
+        continue;
+      }
+      const Cell& first = grid.at(column, row);
+      int end = row + 1;
+      int lineGlyphs = lines_.byteFor(first.ch) != 0;
+      while (end < rows_ && columnCandidate(grid, column, end) &&
+             sameLook(grid.at(column, end), first)) {
+        lineGlyphs += lines_.byteFor(grid.at(column, end).ch) != 0;
+        ++end;
+      }
+      if (end - row >= kColumnAtLeast) {
+        // Each line glyph saves two bytes of its UTF-8 form; the switch costs its two sequences.
+        const bool pays = lines_.usable && 2 * static_cast<size_t>(lineGlyphs) >
+                                               lines_.enter.size() + lines_.exit.size();
+        for (int r = row; r < end; ++r)
+          writeCell(grid, column, r, out, pays ? Lines::Enter : Lines::Stay);
+      }
+      row = end;
+    }
+  }
+}
+
+bool FrameWriter::columnCandidate(const CellGrid& grid, int column, int row) const {
+  if (!needsWriting(grid, column, row)) return false;
+  const Cell& cell = grid.at(column, row);
+  for (int side : {column - 1, column + 1}) {
+    if (needsWriting(grid, side, row) && sameLook(grid.at(side, row), cell)) return false;
+  }
+  return true;
+}
+
+// Whether switching to the line-drawing set at this cell pays: the line glyphs still to be
+// sent before the next character the set cannot show each save two bytes of their UTF-8
+// form, against the switch in and back.
+bool FrameWriter::linesPay(const CellGrid& grid, int column, int row) const {
+  const size_t cost =
+      lines_.enter.size() + lines_.exit.size() + (linesEnabled_ ? 0 : lines_.enable.size());
+  size_t saved = 0;
+  int looked = 0;
+  for (int r = row; r < rows_; ++r) {
+    for (int c = r == row ? column : 0; c < columns_; ++c) {
+      if (++looked > kLinesLookAhead) return false;
+      if (!needsWriting(grid, c, r)) continue;
+      const char32_t ch = grid.at(c, r).ch;
+      if (lines_.byteFor(ch) != 0) {
+        saved += 2;
+        if (saved > cost) return true;
+      } else if (!LineDrawing::showsAsItself(ch)) {
+        return false;
+      }
+    }
+  }
+  return false;
+}
+
+void FrameWriter::writeCell(const CellGrid& grid, int column, int row, std::string& out,
+                            Lines lines) {
   const bool lastCell = row == rows_ - 1 && column == columns_ - 1;
   if (lastCell && autoMargin_ && !eatNewline_) {
     writeLastCell(grid, column, row, out);
@@ -286,8 +408,17 @@ void FrameWriter::writeCell(const CellGrid& grid, int column, int row, std::stri
   }
   const Cell& wanted = grid.at(column, row);
   moveTo(grid, column, row, out);
-  setStyle(styleOf(wanted), out);
-  putGlyph(wanted.ch, out);
+  const CellStyle& style = styleOf(wanted);
+  if (wanted.ch == U' ' && erasable(style)) {
+    setBlankStyle(style, textFollows(grid, column + 1, row, style), out);
+  } else {
+    setStyle(style, out);
+  }
+  bool enterLines = false;
+  if (lines_.usable && !linesOn_ && lines_.byteFor(wanted.ch) != 0) {
+    enterLines = lines == Lines::Enter || (lines == Lines::Ask && linesPay(grid, column, row));
+  }
+  putGlyph(wanted.ch, out, enterLines);
   shown_.at(column, row) = wanted;
   // After the last column the terminal's cursor is either wrapped or pending: not relied on.
   if (++cursorColumn_ >= columns_) cursorColumn_ = cursorRow_ = -1;
@@ -345,6 +476,16 @@ void FrameWriter::moveTo(const CellGrid& grid, int column, int row, std::string&
       cursorColumn_ = column;
       return;
     }
+  }
+  if (row == cursorRow_ + 1 && cursorRow_ >= 0 && (hasCursorDown_ || newlineMovesDown_) &&
+      column <= cursorColumn_ && cursorColumn_ - column <= kShortMove &&
+      (column == cursorColumn_ || hasCursorBack_)) {
+    // Down a column, as a window's side is written: back a few cells and one row down.
+    out.append(static_cast<size_t>(cursorColumn_ - column), '\b');
+    out += newlineMovesDown_ ? "\n" : "\033[B";
+    cursorColumn_ = column;
+    cursorRow_ = row;
+    return;
   }
   if (cursorRow_ == row && column < cursorColumn_ && hasCursorBack_) {
     // Back along the row, as a caret moved by a typed key is: a few backspaces or one move.
@@ -422,7 +563,60 @@ void FrameWriter::setStyleAnsi(const CellStyle& style, std::string& out) {
   out += 'm';
 }
 
-void FrameWriter::putGlyph(char32_t ch, std::string& out) {
+// Whether the first cell after the blanks from column on is one to send in this style: then a
+// blank takes the whole style rather than only its background.
+bool FrameWriter::textFollows(const CellGrid& grid, int column, int row,
+                              const CellStyle& style) const {
+  int next = column;
+  while (next < columns_ && grid.at(next, row).ch == U' ' &&
+         erasable(styleOf(grid.at(next, row))) &&
+         styleOf(grid.at(next, row)).background == style.background) {
+    ++next;
+  }
+  return next < columns_ && needsWriting(grid, next, row) && styleOf(grid.at(next, row)) == style;
+}
+
+// Where the background must change: the blank's own style when text in it follows, otherwise
+// whichever of that and keeping the foreground is shorter.
+void FrameWriter::setBlankStyle(const CellStyle& style, bool textFollows, std::string& out) {
+  if (!styleKnown_ || !erasable(style_) || !ansiRendition_) {
+    setStyle(style, out);
+    return;
+  }
+  if (style_.background == style.background) return;
+  if (textFollows) {
+    setStyle(style, out);
+    return;
+  }
+  CellStyle kept = style_;
+  kept.background = style.background;
+  std::string whole, background;
+  setStyleAnsi(style, whole);
+  setStyleAnsi(kept, background);
+  setStyle(background.size() < whole.size() ? kept : style, out);
+}
+
+void FrameWriter::leaveLines(std::string& out) {
+  if (!linesOn_) return;
+  out += lines_.exit;
+  linesOn_ = false;
+}
+
+void FrameWriter::putGlyph(char32_t ch, std::string& out, bool enterLines) {
+  if (lines_.usable) {
+    const char line = lines_.byteFor(ch);
+    if (line != 0 && (linesOn_ || enterLines)) {
+      if (!linesOn_) {
+        if (!linesEnabled_) out += lines_.enable;
+        linesEnabled_ = true;
+        out += lines_.enter;
+        linesOn_ = true;
+      }
+      out += line;
+      return;
+    }
+    if (linesOn_ && !LineDrawing::showsAsItself(ch)) leaveLines(out);
+  }
   if (ch >= 0x20 && ch < 0x7F) {
     out += static_cast<char>(ch);
     return;

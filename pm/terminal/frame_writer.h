@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pm/backend/backend.h"
+#include "pm/terminal/line_drawing.h"
 #include "pm/terminal/terminal_palette.h"
 
 namespace pm::terminal {
@@ -36,16 +37,33 @@ class FrameWriter {
   }
   const CellStyle& styleOf(const Cell& cell) const { return styles_[lookIndex(cell)]; }
   bool looksSame(const Cell& shown, const Cell& wanted) const;
+  bool sameLook(const Cell& a, const Cell& b) const;  // two wanted cells, in one style
+  // A cell this frame must send: marked as changed (or the screen was cleared) and not
+  // looking as the terminal shows it.
+  bool needsWriting(const CellGrid& grid, int column, int row) const;
   bool erasable(const CellStyle& style) const;
   void clearScreen(const CellGrid& grid, std::string& out);
   // Brings columns [first, end) of a row up to date (an erased run of blanks may go further).
   void writeRow(const CellGrid& grid, int row, int first, int end, std::string& out);
-  void writeCell(const CellGrid& grid, int column, int row, std::string& out);
+  // Cells that stand apart from both neighbours in their row, the same look down a column (a
+  // window's side, a shadow), written top to bottom before the rows, in one style.
+  void writeColumns(const CellGrid& grid, std::string& out);
+  bool columnCandidate(const CellGrid& grid, int column, int row) const;
+  // How a line glyph is written where the terminal is not in the line-drawing set: switched to
+  // it if the lines ahead pay for the switch (Ask), or as it is told.
+  enum class Lines { Ask, Enter, Stay };
+  void writeCell(const CellGrid& grid, int column, int row, std::string& out,
+                 Lines lines = Lines::Ask);
+  bool linesPay(const CellGrid& grid, int column, int row) const;
   void writeLastCell(const CellGrid& grid, int column, int row, std::string& out);
   void moveTo(const CellGrid& grid, int column, int row, std::string& out);
   void setStyle(const CellStyle& style, std::string& out);
   void setStyleAnsi(const CellStyle& style, std::string& out);
-  void putGlyph(char32_t ch, std::string& out);
+  // For a blank: only its background shows, so a style with that background is kept.
+  void setBlankStyle(const CellStyle& style, bool textFollows, std::string& out);
+  bool textFollows(const CellGrid& grid, int column, int row, const CellStyle& style) const;
+  void putGlyph(char32_t ch, std::string& out, bool enterLines = false);
+  void leaveLines(std::string& out);
   void showCursor(bool visible, std::string& out);
 
   Palette palette_;
@@ -56,6 +74,7 @@ class FrameWriter {
   uint8_t styleIds_[kLooks];
   uint8_t blankIds_[kLooks];
   bool utf8_ = false;
+  LineDrawing lines_;
 
   // What the terminal offers (raw bytes, padding dropped; empty: it has no such capability).
   bool ansiCursor_ = false;  // cup is ECMA-48's CSI row;column H: moves are written directly
@@ -66,6 +85,8 @@ class FrameWriter {
   bool hasEraseChars_ = false;
   bool hasCursorForward_ = false;
   bool hasCursorBack_ = false;  // cub1 is BS and cub is CSI n D
+  bool hasCursorDown_ = false;  // cud is CSI n B
+  bool newlineMovesDown_ = false;  // a newline is a line feed alone (not at the last row)
   uint8_t offCodes_ = 0;     // attributes ANSI can turn off one by one (underline, reverse)
   uint8_t supported_ = 0;    // attributes the terminal can show
   const char* cup_ = nullptr;  // the terminal's own formats, where they are not ECMA-48's
@@ -80,12 +101,16 @@ class FrameWriter {
   int columns_ = 0;  // the part of the grid shown
   int rows_ = 0;
   bool valid_ = false;
+  bool wholeFrame_ = false;  // this frame sends every cell (the screen was cleared)
   CellGrid shown_;          // a cell with ch 0 is unknown
   int cursorColumn_ = -1;   // -1: unknown
   int cursorRow_ = -1;
   bool styleKnown_ = false;
   CellStyle style_;
   int cursorVisible_ = -1;  // -1 unknown, 0 hidden, 1 shown
+  bool linesOn_ = false;    // in the line-drawing set (only ever within a frame)
+  bool linesKnown_ = false;    // whether the terminal is known to be in its normal set
+  bool linesEnabled_ = false;  // enacs sent
   char32_t lastGlyphIn_ = 0;
   char32_t lastGlyphOut_ = 0;
 };

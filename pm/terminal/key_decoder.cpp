@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 #include "pm/terminal/terminal_keys.h"
 
 namespace pm::terminal {

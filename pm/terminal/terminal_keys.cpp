@@ -30,6 +30,7 @@ struct NamedKey {
   bool shift;
 };
 
+// clang-format off
 const NamedKey kNamedKeys[] = {
     {"kcuu1", VK_UP, false},     {"kcud1", VK_DOWN, false},    {"kcub1", VK_LEFT, false},
     {"kcuf1", VK_RIGHT, false},  {"khome", VK_HOME, false},    {"kend", VK_END, false},
@@ -42,6 +43,7 @@ const NamedKey kNamedKeys[] = {
     {"ka3", VK_PAGEUP, false},   {"kc1", VK_END, false},       {"kc3", VK_PAGEDOWN, false},
     {"kbeg", VK_HOME, false},
 };
+// clang-format on
 
 // The terminal's string of that name, or nullptr.
 const char* terminalString(const std::string& name) {
@@ -55,21 +57,14 @@ const char* terminalString(const std::string& name) {
 KeyInput keyForCharacter(char32_t ch) {
   switch (ch) {
     case 0x0D:
-    case 0x0A:
-      return virtualKey(VK_NEWLINE);
-    case 0x09:
-      return virtualKey(VK_TAB);
+    case 0x0A: return virtualKey(VK_NEWLINE);
+    case 0x09: return virtualKey(VK_TAB);
     case 0x08:
-    case 0x7F:
-      return virtualKey(VK_BACKSPACE);
-    case 0x1B:
-      return virtualKey(VK_ESC);
-    case 0x20:
-      return virtualKey(VK_SPACE);
-    case 0x00:
-      return virtualKey(VK_SPACE, false, true);  // Ctrl+Space
-    default:
-      break;
+    case 0x7F: return virtualKey(VK_BACKSPACE);
+    case 0x1B: return virtualKey(VK_ESC);
+    case 0x20: return virtualKey(VK_SPACE);
+    case 0x00: return virtualKey(VK_SPACE, false, true);  // Ctrl+Space
+    default: break;
   }
   KeyInput key;
   if (ch < 0x20) {

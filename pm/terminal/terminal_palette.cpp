@@ -4,6 +4,15 @@
 // the characters and the cursor moves. Where the terminal has 16 colours, what would be bold is
 // drawn in the bright colour instead (which is how such terminals show bold text anyway): no
 // attribute then ever needs turning off, and turning bold off costs a full reset on a terminal.
+//
+// Every role's text reaches a contrast of 4.5:1 against its background and every line 3:1
+// (WCAG's relative luminance) with xterm's and the Linux console's default colours, in 16
+// colours and in 8 where bold shows bright (tests/terminal/palette_test.cpp). That rules out
+// light text on green (bright white on xterm's green is 2.2:1) and bright blue on grey (2.2:1
+// on the console), so the default push button is white on blue, the focused one bright white
+// on blue; the active border is plain blue; selected text is bright white on blue (black on
+// the console's brown yellow is 4.0:1); bold shows only on dark backgrounds. Disabled text is
+// exempt, as WCAG exempts it.
 #include "pm/terminal/terminal_palette.h"
 
 namespace pm::terminal {
@@ -25,16 +34,16 @@ constexpr RoleLook kLooks[] = {
     /* Desktop        */ {kWhite, kBlue, kNone, kNone},
     /* Window         */ {kBlack, kWhite, kNone, kNone},
     /* Border         */ {kBlack, kWhite, kNone, kNone},
-    /* BorderActive   */ {kBlue, kWhite, kStyleBold, kStyleBold},
+    /* BorderActive   */ {kBlue, kWhite, kNone, kStyleBold},
     /* Title          */ {kWhite, kBlack, kNone, kNone},
     /* TitleActive    */ {kBlack, kCyan, kNone, kStyleReverse},
     /* Static         */ {kBlack, kWhite, kNone, kNone},
     /* Button         */ {kBlack, kGreen, kNone, kNone},
-    /* ButtonDefault  */ {kWhite, kGreen, kStyleBold, kStyleBold},
+    /* ButtonDefault  */ {kWhite, kBlue, kNone, kStyleBold},
     /* ButtonFocus    */ {kWhite, kBlue, kStyleBold, kStyleReverse},
     /* Entry          */ {kBlack, kCyan, kNone, kStyleUnderline},
     /* EntryFocus     */ {kDefaultColour, kDefaultColour, kNone, kStyleReverse},
-    /* EntrySelection */ {kBlack, kYellow, kNone, kStyleReverse | kStyleBold},
+    /* EntrySelection */ {kWhite, kBlue, kStyleBold, kStyleReverse | kStyleBold},
     /* EntryReadOnly  */ {kBlue, kWhite, kNone, kStyleUnderline},
     /* Menu           */ {kBlack, kWhite, kNone, kNone},
     /* MenuHighlight  */ {kWhite, kBlack, kStyleBold, kStyleReverse},
@@ -83,6 +92,11 @@ CellStyle Palette::style(Role role, uint8_t flags) const {
     }
     result.attributes |= shadow.monochromeAttributes;
   }
+  // On a light background the bright form of a colour fades (bold black, the help panel's
+  // title, would be grey on grey): there bold is left out.
+  const bool lightBackground = result.background == kWhite || result.background == kCyan ||
+                               result.background == kGreen || result.background == kYellow;
+  if (colour_ && lightBackground) result.attributes &= static_cast<uint8_t>(~kStyleBold);
   // Bold as the bright colour where there is one (not on the terminal's own colour).
   if (bright_ && (result.attributes & kStyleBold) && result.foreground >= 0 &&
       result.foreground < kBrighter) {

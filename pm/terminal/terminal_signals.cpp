@@ -21,7 +21,8 @@ namespace {
 // SIGXCPU (the soft CPU-time limit) and SIGPWR (the power is failing) ask for an orderly end
 // while there is still time for one: the settings are saved as on SIGTERM.
 constexpr int kCloseSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGXCPU, SIGPWR};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 // A write past the file-size limit, or to a reader that has gone, then fails with EFBIG or
 // EPIPE like any other write error (a save fails and leaves the old file), instead of killing
 // the process with the terminal still in curses mode.
@@ -242,8 +243,7 @@ bool signalsPending() {
 
 PendingSignals takePendingSignals() {
   char drain[64];
-  while (g_pipe[0] >= 0 && read(g_pipe[0], drain, sizeof drain) > 0) {
-  }
+  while (g_pipe[0] >= 0 && read(g_pipe[0], drain, sizeof drain) > 0) {}
   PendingSignals pending;
   const sig_atomic_t closes = g_closeCount, suspends = g_suspendCount;
   const sig_atomic_t resumes = g_resumeCount, resizes = g_resizeCount;

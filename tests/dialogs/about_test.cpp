@@ -68,6 +68,7 @@ TEST_P(CenterDialogTest, MovesOnlyAndTruncatesTowardZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
+    // clang-format off
     Sizes, CenterDialogTest,
     ::testing::Values(CentreCase{200, 100, 220, 142},   // even differences
                       CentreCase{205, 101, 217, 141},   // odd: 435 / 2, 283 / 2
@@ -79,6 +80,7 @@ class SmallDesktopTest : public ProgramTest {
  protected:
   SmallDesktopTest() : ProgramTest(40, 12) {}
 };
+    // clang-format on
 
 TEST_F(SmallDesktopTest, LargerDialogIsCentredAtANegativePosition) {
   driver.then([] {

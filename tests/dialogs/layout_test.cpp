@@ -50,7 +50,7 @@ std::vector<const PMRESOURCE*> DialogResources() {
 
 TEST(DialogLayout, ControlsOfEveryTemplateNeitherOverlapNorLeaveTheDialog) {
   const auto dialogs = DialogResources();
-  ASSERT_EQ(dialogs.size(), 4u);
+  ASSERT_FALSE(dialogs.empty()) << "no RT_DIALOG in pmModuleResources";
   for (const PMRESOURCE* r : dialogs) {
     const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
     const std::vector<CellRect> cells = CellsOf(*dlgt);
@@ -258,13 +258,25 @@ TEST_P(GoldenScreenTest, DialogLooksLikeItsTemplate) {
       << path << "; the screen:\n" << screen;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, GoldenScreenTest,
-    ::testing::Values(GoldenCase{"about", ABOUTBOXDLGPROC, IDD_ABOUT},
-                      GoldenCase{"wage_entry", WAGEENTRYDLGPROC, IDD_WAGEENTRY},
-                      GoldenCase{"personal_entry", PERSONALENTRYDLGPROC, IDD_PERSONALENTRY},
-                      GoldenCase{"earnings_summary", EARNINGSSUMMARYDLGPROC,
-                                 IDD_EARNINGSSUMMARY}),
-    [](const auto& info) { return std::string(info.param.name); });
+// One case a dialog of pmModuleResources (EveryDialogHasAGoldenScreen checks that none is
+// missing).
+const GoldenCase kGoldenCases[] = {
+    {"about", ABOUTBOXDLGPROC, IDD_ABOUT},
+    {"wage_entry", WAGEENTRYDLGPROC, IDD_WAGEENTRY},
+    {"personal_entry", PERSONALENTRYDLGPROC, IDD_PERSONALENTRY},
+    {"earnings_summary", EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, GoldenScreenTest, ::testing::ValuesIn(kGoldenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DialogLayout, EveryDialogHasAGoldenScreen) {
+  for (const PMRESOURCE* r : DialogResources()) {
+    bool found = false;
+    for (const GoldenCase& c : kGoldenCases) found = found || c.id == r->id;
+    EXPECT_TRUE(found) << "dialog " << r->id << " has no GoldenCase in kGoldenCases "
+                       << "(tests/dialogs/layout_test.cpp) and so no golden screen";
+  }
+}
 
 }  // namespace

@@ -68,6 +68,7 @@ class SummaryDialogTest : public ProgramTest {
 
 TEST_F(SummaryDialogTest, DefaultProfileShowsTheWorkedExample) {
   const Shown shown = Open();
+  // clang-format off
   const std::pair<ULONG, const char*> expected[] = {
       {IDE_SUMMARY_RATE, "25.00"},          {IDE_SUMMARY_HOURS, "80.00"},
       {IDE_SUMMARY_EXEMPTIONS, "0"},        {IDE_SUMMARY_BILLING, "2000.00"},
@@ -80,6 +81,7 @@ TEST_F(SummaryDialogTest, DefaultProfileShowsTheWorkedExample) {
       {IDE_MONTHLY_CHECK, "2573.57"},       {IDE_BALANCE_ANNUAL, "-7.32"},
       {IDE_BALANCE_MONTHLY, "-0.61"},
   };
+  // clang-format on
   for (const auto& [id, text] : expected) EXPECT_EQ(shown.text(id), text) << "field " << id;
   // The refresh set the values from the texts; status and pay cycle stay.
   EXPECT_EQ(profile.dRate, 25.0);

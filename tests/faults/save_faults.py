@@ -241,7 +241,7 @@ def attack(shared, counter, victim):
 
 
 def link_race_case(nurvo, folder):
-    """20 runs as root, then 20 as nobody, each while the attacker exchanges its two names."""
+    """20 raced runs as root, then 20 as nobody, while the attacker exchanges its two names."""
     if os.geteuid() != 0:
         raise Skip("needs root: to turn fs.protected_symlinks off and to act as other users")
     try:
@@ -289,10 +289,14 @@ def race_runs(who, argv, folder, victim_owner):
             if time.monotonic() > deadline:
                 raise Failure("the attacker did not set up its names")
             time.sleep(0.01)
-        for run in range(20):
+        # A run the attacker did not get to exchange in (a busy machine starves it) proves
+        # nothing, so runs go on until 20 were raced, at most 60 in all.
+        runs = 0
+        while raced < 20 and runs < 60:
             before = struct.unpack("<q", counter[0:8])[0]
-            run_and_exit(argv, shared, f"{who}, run {run}")
+            run_and_exit(argv, shared, f"{who}, run {runs}")
             raced += struct.unpack("<q", counter[0:8])[0] - before > 1
+            runs += 1
     finally:
         os.kill(attacker, 9)
         os.waitpid(attacker, 0)
@@ -312,8 +316,8 @@ def race_runs(who, argv, folder, victim_owner):
                           f"{st.st_size} bytes): a record landed in it")
     expect_only_profile(shared, who, also=["swap"])
     if raced < 20:
-        raise Failure(f"{who}: only {raced} of 20 runs were raced (two exchanges or more)")
-    print(f"{who}: 20 runs, each raced")
+        raise Failure(f"{who}: only {raced} of {runs} runs were raced (two exchanges or more)")
+    print(f"{who}: {runs} runs, 20 of them raced")
 
 
 def dangling_link_case(nurvo, folder):

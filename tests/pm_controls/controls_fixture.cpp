@@ -10,13 +10,8 @@ namespace {
 
 constexpr PCSZ kOwnerClass = "ControlsTestOwner";
 
-void record(ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CONTROL || msg == WM_COMMAND || msg == WM_HELP)
-    pm::testing::record(received(), 0, msg, mp1, mp2);
-}
-
 MRESULT EXPENTRY ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  record(msg, mp1, mp2);
+  recordMessage(msg, mp1, mp2);
   if (msg == WM_PAINT) {
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
     if (pm::Painter* painter = pm::painterFromHps(hps))
@@ -48,20 +43,13 @@ std::vector<USHORT> controlCodes(USHORT id) {
   return codes;
 }
 
-void (*initDialog)(HWND dialog) = nullptr;
-
-MRESULT EXPENTRY recordingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  record(msg, mp1, mp2);
-  if (msg == WM_INITDLG) {
-    if (initDialog) initDialog(hwnd);
-    return MRFROMLONG(FALSE);
-  }
-  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+void recordMessage(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CONTROL || msg == WM_COMMAND || msg == WM_HELP)
+    pm::testing::record(received(), 0, msg, mp1, mp2);
 }
 
 void ControlsTest::SetUp() {
   received().clear();
-  initDialog = nullptr;
   PmTest::SetUp();
   ASSERT_TRUE(WinRegisterClass(hab, kOwnerClass, ownerProc, 0, 0));
   owner_ = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "", WS_VISIBLE, 0, 0, kColumns * 8,

@@ -27,9 +27,9 @@ std::vector<Received>& received();
 std::vector<Received> commands();
 // The WM_CONTROL codes seen for one control id, in order.
 std::vector<USHORT> controlCodes(USHORT id);
-// A dialog procedure that records, for the test dialogs; WM_INITDLG runs initDialog when set.
-extern void (*initDialog)(HWND dialog);
-MRESULT EXPENTRY recordingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Records msg into received() when it is WM_CONTROL, WM_COMMAND or WM_HELP: the owner's and
+// the test dialogs' recorder (tests/support/dialog_fixture.h's hook).
+void recordMessage(ULONG msg, MPARAM mp1, MPARAM mp2);
 
 class ControlsTest : public pm::testing::PmTest {
  protected:

@@ -3,45 +3,37 @@
 // button, the Help button, WinQueryDlgItemText's limit, arrows in a radio group, and the
 // look of a whole dialog.
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "pm/core/painter.h"
 
 #include "tests/pm_controls/controls_fixture.h"
 #include "tests/pm_controls/test_dialogs.h"
+#include "tests/support/dialog_fixture.h"
 
 namespace controls_test {
 namespace {
 
-HWND dialog = 0;
-
+// The test dialog records what its controls tell it, as the owner does (received()).
 class DialogTest : public ControlsTest {
  protected:
-  void SetUp() override {
-    ControlsTest::SetUp();
-    dialog = 0;
+  // Opens a test template; init runs on WM_INITDLG.
+  ULONG open(ULONG id, pm::testing::TestDialog::Init init) {
+    return dialog_.open(id, owner(), std::move(init));
   }
-  // Opens the dialog with the recording procedure; init runs on WM_INITDLG.
-  ULONG open(ULONG id, void (*init)(HWND)) {
-    initDialog = init;
-    return WinDlgBox(HWND_DESKTOP, owner(), recordingDialogProc, NULLHANDLE, id, nullptr);
-  }
-  static HWND item(USHORT id) { return WinWindowFromID(dialog, id); }
-  static std::string itemText(USHORT id) {
-    char buffer[64] = {};
-    WinQueryDlgItemText(dialog, id, sizeof buffer, buffer);
-    return buffer;
-  }
-  static std::pair<int, int> selection(USHORT id) {
-    ULONG sel = LONGFROMMR(WinSendDlgItemMsg(dialog, id, EM_QUERYSEL, MPVOID, MPVOID));
-    return {static_cast<int>(sel & 0xFFFF), static_cast<int>(sel >> 16)};
-  }
-  static bool checked(USHORT id) {
-    return LONGFROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, MPVOID, MPVOID));
-  }
+  HWND dialog() const { return dialog_.handle(); }
+  HWND item(USHORT id) const { return dialog_.item(id); }
+  std::string itemText(USHORT id) const { return dialog_.itemText(id); }
+  std::pair<int, int> selection(USHORT id) const { return dialog_.selection(id); }
+  bool checked(USHORT id) const { return dialog_.checked(id); }
+
+ private:
+  pm::testing::TestDialog dialog_{
+      [](HWND, ULONG msg, MPARAM mp1, MPARAM mp2) { recordMessage(msg, mp1, mp2); }};
 };
 
 void fillForm(HWND hwnd) {
-  dialog = hwnd;
   WinSetDlgItemText(hwnd, ID_FORM_RATE, "25.00");
   WinSetDlgItemText(hwnd, ID_FORM_HOURS, "80.00");
   WinSendDlgItemMsg(hwnd, ID_FORM_CODE, EM_SETTEXTLIMIT, MPFROMSHORT(3), MPVOID);
@@ -117,7 +109,7 @@ TEST_F(DialogTest, TheHelpButtonAsksForHelpAndLeavesTheDialogOpen) {
     driver().click(column + 3, row).then([&] {
       EXPECT_EQ(commands(), (std::vector<Received>{{WM_HELP, ID_FORM_HELP, CMDSRC_PUSHBUTTON | (1u << 16)}}))
           << describe(received());
-      EXPECT_TRUE(WinIsWindowVisible(dialog));
+      EXPECT_TRUE(WinIsWindowVisible(dialog()));
     });
     driver().key(VK_ESC);
   });
@@ -126,13 +118,13 @@ TEST_F(DialogTest, TheHelpButtonAsksForHelpAndLeavesTheDialogOpen) {
 
 TEST_F(DialogTest, QueryDlgItemTextKeepsToTheBuffer) {
   driver().then([&] {
-    WinSetDlgItemText(dialog, ID_FORM_RATE, "1234567890");
+    WinSetDlgItemText(dialog(), ID_FORM_RATE, "1234567890");
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
-    EXPECT_EQ(WinQueryDlgItemText(dialog, ID_FORM_RATE, 8, buffer), 7u);
+    EXPECT_EQ(WinQueryDlgItemText(dialog(), ID_FORM_RATE, 8, buffer), 7u);
     EXPECT_STREQ(buffer, "1234567");
     char one[1] = {'x'};
-    EXPECT_EQ(WinQueryDlgItemText(dialog, ID_FORM_RATE, 1, one), 0u);
+    EXPECT_EQ(WinQueryDlgItemText(dialog(), ID_FORM_RATE, 1, one), 0u);
     EXPECT_EQ(one[0], '\0');
   });
   driver().key(VK_ESC);
@@ -140,7 +132,6 @@ TEST_F(DialogTest, QueryDlgItemTextKeepsToTheBuffer) {
 }
 
 void checkJointAndWeekly(HWND hwnd) {
-  dialog = hwnd;
   WinSendDlgItemMsg(hwnd, ID_CHOICE_JOINT, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
   WinSendDlgItemMsg(hwnd, ID_CHOICE_WEEKLY, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
 }

@@ -20,6 +20,7 @@ struct TextCase {
 };
 
 TEST_F(StaticControlTest, TextAlignment) {
+  // clang-format off
   const TextCase cases[] = {
       {"left", DT_LEFT | DT_TOP, "Rate", 1, {"Rate        "}},
       {"centred", DT_CENTER, "Rate", 1, {"    Rate    "}},
@@ -32,6 +33,7 @@ TEST_F(StaticControlTest, TextAlignment) {
       {"a tilde without DT_MNEMONIC is drawn", DT_LEFT, "a~b", 1, {"a~b         "}},
       {"DT_MNEMONIC hides the tilde", DT_LEFT | DT_MNEMONIC, "~Rate", 1, {"Rate        "}},
   };
+  // clang-format on
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.what);
     HWND hwnd = create(WC_STATIC, kText | c.style, c.text, 20, 4, 12, 7, c.rows);

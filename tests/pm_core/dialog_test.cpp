@@ -71,6 +71,7 @@ class Dialogs : public pm::testing::PmTest {
 
 TEST_F(Dialogs, TabOrderFollowsTheTemplateAndTreatsARadioGroupAsOneStop) {
   pm::headless::Driver& d = driver();
+  // clang-format off
   d.then(expectFocus(12))  // the first WS_TABSTOP control
       .key(VK_TAB).then(expectFocus(14))
       .key(VK_TAB).then(expectFocus(21))  // no button checked yet: the first of the group
@@ -83,6 +84,7 @@ TEST_F(Dialogs, TabOrderFollowsTheTemplateAndTreatsARadioGroupAsOneStop) {
       .key(VK_TAB, true).then(expectFocus(22))  // lands on the checked button
       .key(VK_TAB, true).then(expectFocus(14))
       .key(VK_ESC);
+  // clang-format on
   EXPECT_EQ(run(), static_cast<ULONG>(DID_CANCEL));
   EXPECT_TRUE(controls.empty()) << "BM_SETCHECK from the program notifies nobody";
 }
@@ -323,6 +325,70 @@ TEST_F(Dialogs, OnlyAMessageBoxWithMbMoveableMovesAndEveryDialogDoes) {
      });
     EXPECT_EQ(c.open(), c.result) << c.what;
   }
+}
+
+// A dialog and a message box over it stand out by a shadow one cell off, the column right of
+// each and the row below it dimmed over what lies there, outside the rectangle the window
+// reports; when the box closes, what its shadow dimmed shows as it was.
+TEST_F(Dialogs, DialogsAndMessageBoxesCastAShadowOutsideTheirRectangle) {
+  pm::CellGrid underBox;
+  // The window's cells are not dimmed, its strips are, over the characters that lie there;
+  // returns how many strip cells are on the screen.
+  auto expectShadow = [this](HWND window, const pm::CellGrid& under) {
+    const pm::core::CellRect cells = pm::core::windowCells(window);
+    RECTL rect{};
+    WinQueryWindowRect(window, &rect);
+    EXPECT_EQ(rect.xRight, cells.width * 8) << "the shadow is not part of the window";
+    EXPECT_EQ(rect.yTop, cells.height * 16);
+    const pm::CellGrid& grid = driver().grid();
+    int strips = 0;
+    for (int r = 0; r < grid.rows(); ++r) {
+      for (int c = 0; c < grid.columns(); ++c) {
+        const bool right =
+            c == cells.column + cells.width && r > cells.row && r <= cells.row + cells.height;
+        const bool below =
+            r == cells.row + cells.height && c > cells.column && c <= cells.column + cells.width;
+        const pm::Cell& cell = grid.at(c, r);
+        if (cells.contains(c, r)) {
+          EXPECT_FALSE(cell.flags & pm::kAttrDim) << "at " << c << ", " << r << screenDump();
+        }
+        if (!(right || below)) continue;
+        ++strips;
+        EXPECT_TRUE(cell.flags & pm::kAttrDim) << "no shadow at " << c << ", " << r << screenDump();
+        EXPECT_EQ(cell.ch, under.at(c, r).ch)
+            << "the shadow replaced the character at " << c << ", " << r;
+      }
+    }
+    EXPECT_GT(strips, 0) << screenDump();
+    return strips;
+  };
+  onUser = [](HWND hwnd) { WinMessageBox(HWND_DESKTOP, hwnd, "Shadows", "Box", 77, MB_OK); };
+  driver()
+      .then([&] {
+        pm::CellGrid desktop(driver().grid().columns(), driver().grid().rows());
+        for (int r = 0; r < desktop.rows(); ++r)
+          for (int c = 0; c < desktop.columns(); ++c)
+            desktop.at(c, r) = pm::Cell{U' ', pm::Role::Desktop, 0};
+        const int strips = expectShadow(dialog, desktop);
+        int dimmed = 0;
+        for (int r = 0; r < desktop.rows(); ++r)
+          for (int c = 0; c < desktop.columns(); ++c)
+            dimmed += (driver().grid().at(c, r).flags & pm::kAttrDim) != 0;
+        EXPECT_EQ(dimmed, strips) << "cells dimmed beside the shadow" << screenDump();
+        underBox = driver().grid();
+        WinPostMsg(dialog, WM_USER, MPVOID, MPVOID);
+      })
+      .then([&] { expectShadow(WinQueryActiveWindow(HWND_DESKTOP), underBox); })
+      .key(VK_ESC)
+      .then([&] {
+        const pm::CellGrid& grid = driver().grid();
+        for (int r = 0; r < grid.rows(); ++r)
+          for (int c = 0; c < grid.columns(); ++c)
+            EXPECT_TRUE(grid.at(c, r) == underBox.at(c, r))
+                << "left over at " << c << ", " << r << screenDump();
+      })
+      .key(VK_ESC);
+  EXPECT_EQ(run(), static_cast<ULONG>(DID_CANCEL));
 }
 
 // A key taken before dispatch that ends the dialog ends its loop at once: the script has no

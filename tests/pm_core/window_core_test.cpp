@@ -252,11 +252,13 @@ struct RoundingCase {
 };
 
 TEST(CellRounding, NearestEdgeWithTiesToTheLowerEdge) {
+  // clang-format off
   const RoundingCase cases[] = {
       {0, 0, 0},   {3, 0, 0},   {4, 0, 0},    {5, 1, 0},    {8, 1, 0},   {9, 1, 1},
       {12, 1, 1},  {16, 2, 1},  {24, 3, 1},   {-4, -1, 0},  {-5, -1, 0}, {-9, -1, -1},
       {-12, -2, -1}, {350, 44, 22}, {309, 39, 19},
   };
+  // clang-format on
   for (const RoundingCase& c : cases) {
     EXPECT_EQ(pm::cellEdgeX(c.px), c.wantColumn) << "x = " << c.px;
     EXPECT_EQ(pm::cellEdgeY(c.px), c.wantRow) << "y = " << c.px;

@@ -1,5 +1,6 @@
 // The help library reader: what a good library becomes, every kind of malformed library
-// refused with its line and reason, files that cannot be read, and the shipped library.
+// refused with its line and reason, files that cannot be read, and the build tool. The
+// shipped library against the program's tables: tests/dialogs/cross_reference_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -178,31 +179,6 @@ TEST(HelpLibraryLoad, MissingDirectoryOversizedAndMalformedFiles) {
   dir.write("GOOD.HLP", lib(kPanel));
   EXPECT_EQ(pm::help::loadHelpLibrary(dir.path("GOOD.HLP"), library, error), LoadResult::Ok);
   EXPECT_NE(library.find(1), nullptr);
-}
-
-// The library the program ships: every panel its help tables name, every link resolving
-// (the reader refuses any other), and tables narrow enough for the help window on an
-// 80-column screen, so that they never wrap.
-TEST(ShippedHelpLibrary, HoldsEveryPanelAndFitsTheWindow) {
-  HelpLibrary library;
-  std::string error;
-  ASSERT_EQ(pm::help::loadHelpLibrary(NURVO_HELP_LIBRARY, library, error), LoadResult::Ok) << error;
-  for (uint16_t id : {100, 200, 201, 202, 300, 301, 800, 900, 910, 911, 2000, 2100, 2200, 2300})
-    EXPECT_NE(library.find(id), nullptr) << "panel " << id << " is missing";
-
-  std::set<uint16_t> linkedTo;
-  for (const HelpPanel& panel : library.panels()) {
-    for (const HelpBlock& block : panel.blocks) {
-      for (const auto& span : block.spans)
-        if (span.link) linkedTo.insert(span.link);
-      if (block.verbatim) {
-        EXPECT_LE(plainText(block).size(), 66u) << "panel " << panel.id << ": " << plainText(block);
-      }
-    }
-  }
-  // Every dialog's panel can be reached from the others, not only by its Help button.
-  for (uint16_t id : {2100, 2200, 2300, 911, 100})
-    EXPECT_TRUE(linkedTo.count(id)) << "no link leads to panel " << id;
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ TEST(IntegerConversion, ReadsSignAndDigitsInto16Bits) {
   const struct {
     const char *pszText;
     SHORT sExpected;
+  // clang-format off
   } aCases[] = {
       {"25", 25},       {"0", 0},          {"-3", -3},       {"+12", 12},        {" 7.9", 7},
       {"7.9", 7},       {"abc", 0},        {"", 0},          {"-", 0},           {"- 5", 0},
@@ -142,6 +143,7 @@ TEST(IntegerConversion, ReadsSignAndDigitsInto16Bits) {
       {"32768", -32768}, {"65536", 0},     {"70000", 4464},  {"-99999", 31073},  {"999999", 16959},
       {"123456789012345678901234567890", 2770},
   };
+  // clang-format on
   for (const auto &c : aCases)
     EXPECT_EQ(ConvertInteger(c.pszText), c.sExpected) << "text \"" << c.pszText << "\"";
 }
@@ -151,6 +153,7 @@ TEST(FixedFormat, RoundsToTheGivenDecimals) {
     double d;
     int cDecimals;
     const char *pszExpected;
+  // clang-format off
   } aCases[] = {
       {25.0, 2, "25.00"},        {0.03, 2, "0.03"},          {12.3456, 2, "12.35"},
       {0.8176, 4, "0.8176"},     {0.0, 4, "0.0000"},         {-7.316, 2, "-7.32"},
@@ -164,6 +167,7 @@ TEST(FixedFormat, RoundsToTheGivenDecimals) {
       // The longest fixed forms that fit 11 characters.
       {12345678.0, 2, "12345678.00"}, {-1234567.0, 2, "-1234567.00"}, {123456.0, 4, "123456.0000"},
   };
+  // clang-format on
   for (const auto &c : aCases)
     EXPECT_EQ(Fixed(c.d, c.cDecimals), c.pszExpected) << "value " << c.d << " with "
                                                        << c.cDecimals << " decimals";

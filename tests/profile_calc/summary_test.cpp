@@ -13,19 +13,23 @@
 
 namespace {
 
+// clang-format off
 const char *const apszFigureNames[17] = {
     "dBilling",      "dSalary",        "dEmpFICA",       "dFederal",       "dState",
     "dCheck",        "dAnnualBilling", "dAnnualSalary",  "dAnnualCheck",   "dAnnualMedical",
     "dAnnualEmpFICA", "dSocSec",       "dMedicare",      "dMonthlySalary", "dMonthlyCheck",
     "dBalanceAnnual", "dBalanceMonthly"};
+// clang-format on
 
 // The figures in field order, which is the order of EARNINGSSUMMARY.
 void Figures(const EARNINGSSUMMARY &s, double ad[17]) {
+  // clang-format off
   const double adFields[17] = {
       s.dBilling,       s.dSalary,        s.dEmpFICA,       s.dFederal,      s.dState,
       s.dCheck,         s.dAnnualBilling, s.dAnnualSalary,  s.dAnnualCheck,  s.dAnnualMedical,
       s.dAnnualEmpFICA, s.dSocSec,        s.dMedicare,      s.dMonthlySalary, s.dMonthlyCheck,
       s.dBalanceAnnual, s.dBalanceMonthly};
+  // clang-format on
   std::memcpy(ad, adFields, sizeof adFields);
 }
 

@@ -64,12 +64,14 @@ TEST(WithholdingConstants, StatusChoosesTheTableAndCycleTheRow) {
   const struct {
     ULONG idPayCycle, idStatus;
     double dLower;
+  // clang-format off
   } aCases[] = {
       {IDR_MONTHLY, IDR_SINGLE, 204},           {IDR_MONTHLY, IDR_MARRIEDJOINT, 500},
       {IDR_SEMIMONTHLY, IDR_MARRIEDSEPARATE, 102}, {IDR_SEMIMONTHLY, IDR_MARRIEDJOINT, 250},
       {IDR_BIWEEKLY, IDR_HEADOFHOUSEHOLD, 94},  {IDR_BIWEEKLY, IDR_MARRIEDJOINT, 231},
       {IDR_WEEKLY, IDR_SINGLE, 47},             {IDR_WEEKLY, IDR_MARRIEDJOINT, 115},
   };
+  // clang-format on
   for (const auto &c : aCases) {
     const BRACKETBLOCK *pblk = BracketBlockOf(c.idPayCycle, c.idStatus);
     ASSERT_NE(pblk, nullptr) << c.idPayCycle << "/" << c.idStatus;

@@ -8,6 +8,7 @@ recorded) is pty_session.py beside this file. Python standard library only.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -19,6 +20,29 @@ DEADLINE = 30.0
 RESTORED_FORMAT = ("#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} "
                    "#{keypad_flag} #{mouse_any_flag} #{origin_flag} #{wrap_flag}")
 RESTORED = ["0", "1", "0", "0", "0", "0", "0", "1"]
+
+
+# What tmux's capture-pane -e writes around a cell's text (SGR and the like), and the DEC line
+# drawing letters it marks with SO ... SI (the state carries from line to line).
+CAPTURE_TOKEN = re.compile(r"\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)"
+                           r"|\x1b[()][0-~]|\x1b[ -/]*[0-~]|[\x0e\x0f]|.", re.S)
+LINE_DRAWING = dict(zip("qxlkmjtuwvn", "─│┌┐└┘├┤┬┴┼"))
+
+
+def shown_text(captured):
+    """A capture-pane -e screen as a person sees it: the sequences dropped, cells drawn through
+    DEC line drawing as their box glyphs, each line without its trailing blanks (as plain
+    capture-pane gives it)."""
+    lines, shifted = [], False
+    for line in captured.split("\n"):
+        text = []
+        for token in CAPTURE_TOKEN.findall(line):
+            if token in ("\x0e", "\x0f"):
+                shifted = token == "\x0e"
+            elif not token.startswith("\x1b"):
+                text.append(LINE_DRAWING.get(token, token) if shifted else token)
+        lines.append("".join(text).rstrip(" "))
+    return "\n".join(lines)
 
 
 class Failure(AssertionError):
@@ -64,7 +88,8 @@ class TmuxServer:
         return result.stdout.decode("utf-8", "replace")
 
     def screen(self):
-        return self.tmux("capture-pane", "-p", "-t", "0")
+        # Lines drawn through DEC line drawing read as their letters in a plain capture.
+        return shown_text(self.tmux("capture-pane", "-p", "-e", "-t", "0"))
 
     def display(self, format_text):
         """What display-message makes of a format (#{cursor_flag} and the like) for the pane."""

@@ -1,15 +1,23 @@
 // frame_writer_test.cpp: the frame writer's bytes played on a model of an ECMA-48 terminal
-// (cursor moves, erases with the background colour, SGR): after every frame of a long random
-// sequence the model must show what the grid holds, in each cell's style, on a colour terminal,
-// an 8-colour one and one whose description takes the capability strings' own path. On a
-// 16-colour terminal no frame after the first resets the attributes to leave bold.
+// (cursor moves, line feeds, erases with the background colour, SGR, DEC line drawing): after
+// every frame of a long random sequence the model must show what the grid holds, in each
+// cell's style, on a colour terminal, an 8-colour one, one whose description takes the
+// capability strings' own path and ones that draw lines through DEC line drawing, with a tty
+// that sends a newline as it is and one that does not. On a 16-colour terminal no frame after
+// the first resets the attributes to leave bold.
 #include "pm/terminal/frame_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #define NCURSES_WIDECHAR 1
@@ -41,8 +49,16 @@ class TerminalModel {
         if (column_ > 0 && !pendingWrap_) --column_;
         pendingWrap_ = false;
         ++i;
+      } else if (byte == 0x0A) {  // LF without the tty's translation: one row down
+        if (row_ >= rows_ - 1) fault_ = "a line feed on the last row scrolls the screen";
+        else ++row_;
+        pendingWrap_ = false;
+        ++i;
+      } else if (byte == 0x0E || byte == 0x0F) {  // SO and SI: G1 or G0 into use
+        shifted_ = byte == 0x0E;
+        ++i;
       } else if (byte < 0x20) {
-        ++i;  // SI, SO and the like change nothing here
+        ++i;  // BEL and the like change nothing here
       } else {
         put(decode(bytes, i));
       }
@@ -53,6 +69,7 @@ class TerminalModel {
   int cursorRow() const { return row_; }
   bool cursorVisible() const { return cursorVisible_; }
   const std::string& fault() const { return fault_; }
+  bool inLineDrawing() const { return shifted_ ? g1Lines_ : g0Lines_; }
 
  private:
   static char32_t decode(const std::string& bytes, size_t& i) {
@@ -69,6 +86,7 @@ class TerminalModel {
       fault_ = "a character written outside the screen (or wrapped past its last column)";
       return;
     }
+    if ((shifted_ ? g1Lines_ : g0Lines_) && ch >= 0x5F && ch <= 0x7E) ch = lineGlyph(ch);
     cells_[row_ * columns_ + column_] = Shown{ch, style_};
     if (column_ < columns_ - 1) ++column_; else pendingWrap_ = true;
   }
@@ -84,7 +102,10 @@ class TerminalModel {
   size_t escape(const std::string& bytes, size_t i) {
     if (i >= bytes.size()) return i;
     const char kind = bytes[i];
-    if (kind == '(' || kind == ')') return i + 2;
+    if (kind == '(' || kind == ')') {  // G0 or G1: '0' DEC line drawing, 'B' ASCII
+      if (i + 1 < bytes.size()) (kind == '(' ? g0Lines_ : g1Lines_) = bytes[i + 1] == '0';
+      return i + 2;
+    }
     if (kind == ']') {  // OSC, to BEL
       while (i < bytes.size() && bytes[i] != '\a') ++i;
       return i + 1;
@@ -110,6 +131,8 @@ class TerminalModel {
       column_ = (parameters.size() > 1 && parameters[1] > 0 ? parameters[1] : 1) - 1;
     } else if (final == 'C') {
       column_ += first(1);
+    } else if (final == 'B') {
+      row_ = std::min(rows_ - 1, row_ + first(1));
     } else if (final == 'D') {
       column_ = std::max(0, column_ - first(1));
     } else if (final == 'X') {
@@ -147,8 +170,28 @@ class TerminalModel {
     }
   }
 
+  // The VT100's line drawing for the bytes it replaces; a byte the writer should never send
+  // in the set shows as a marker.
+  static char32_t lineGlyph(char32_t ch) {
+    switch (ch) {
+      case 'q': return U'─';
+      case 'x': return U'│';
+      case 'l': return U'┌';
+      case 'k': return U'┐';
+      case 'm': return U'└';
+      case 'j': return U'┘';
+      case 't': return U'├';
+      case 'u': return U'┤';
+      case 'w': return U'┬';
+      case 'v': return U'┴';
+      case 'n': return U'┼';
+      default: return U'\uFFFD';
+    }
+  }
+
   int columns_, rows_;
   std::vector<Shown> cells_;
+  bool g0Lines_ = false, g1Lines_ = false, shifted_ = false;
   int column_ = 0, row_ = 0;
   bool pendingWrap_ = false;
   bool cursorVisible_ = true;
@@ -171,14 +214,44 @@ bool looksRight(const Shown& shown, const Cell& cell, const CellStyle& style) {
          (shown.style.attributes & visible) == 0 && shown.style.background == style.background;
 }
 
-class FrameWriterTest : public ::testing::TestWithParam<const char*> {};
+// Loads the writer with a pseudo-terminal on standard output whose tty sends a newline as it
+// is, as curses' nonl() leaves it, or with standard output as the test has it.
+bool loadWithNewlines(FrameWriter& writer, bool untranslated) {
+  if (!untranslated) {
+    writer.load(true);
+    return true;
+  }
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  termios modes{};
+  bool done = false;
+  if (slave >= 0 && tcgetattr(slave, &modes) == 0) {
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    const int saved = dup(STDOUT_FILENO);
+    if (tcsetattr(slave, TCSANOW, &modes) == 0 && saved >= 0 && dup2(slave, STDOUT_FILENO) >= 0) {
+      writer.load(true);
+      done = true;
+    }
+    if (saved >= 0) {
+      dup2(saved, STDOUT_FILENO);
+      close(saved);
+    }
+  }
+  if (slave >= 0) close(slave);
+  close(master);
+  return done;
+}
+
+class FrameWriterTest : public ::testing::TestWithParam<std::tuple<const char*, bool>> {};
 
 TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  if (!loadTerminal(GetParam())) GTEST_SKIP() << "no terminfo entry " << GetParam();
+  const char* name = std::get<0>(GetParam());
+  if (!loadTerminal(name)) GTEST_SKIP() << "no terminfo entry " << name;
   constexpr int kColumns = 30, kRows = 8;
   FrameWriter writer;
-  writer.load(true);
+  if (!loadWithNewlines(writer, std::get<1>(GetParam()))) GTEST_SKIP() << "no pseudo-terminal";
   Palette palette;
   palette.load(tigetnum("colors") >= 8 ? tigetnum("colors") : 0);
   // The writer drops what the terminal cannot show; the model shows what it was sent.
@@ -187,7 +260,9 @@ TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
       (tigetstr("smul") ? kStyleUnderline : 0) | (tigetstr("rev") ? kStyleReverse : 0));
 
   std::mt19937 random(17);
-  const char32_t glyphs[] = {U' ', U' ', U' ', U'a', U'Z', U'─', U'│', U'░', U'é'};
+  // '^' is the last character DEC line drawing leaves as it is, '_' the first it replaces.
+  const char32_t glyphs[] = {U' ', U' ', U' ', U'a', U'Z', U'─', U'│',
+                             U'┘', U'─', U'^', U'_', U'░', U'é'};
   CellGrid grid(kColumns, kRows);
   TerminalModel model(kColumns, kRows);
   for (int step = 0; step < 300; ++step) {
@@ -218,16 +293,17 @@ TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
     writer.frame(grid, kColumns, kRows, caret, bytes);
     model.play(bytes);
     ASSERT_EQ(model.fault(), "") << "step " << step;
+    ASSERT_FALSE(model.inLineDrawing()) << "a frame ends in line drawing, step " << step;
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
         const Cell& cell = grid.at(column, row);
         CellStyle style = palette.style(cell.role, cell.flags);
         style.attributes &= supported;
         ASSERT_TRUE(looksRight(model.at(column, row), cell, style))
-            << GetParam() << " step " << step << ": cell " << column << "," << row << " shows U+"
+            << name << " step " << step << ": cell " << column << "," << row << " shows U+"
             << std::hex << static_cast<unsigned>(model.at(column, row).ch) << " for U+"
-            << static_cast<unsigned>(cell.ch) << std::dec << " role "
-            << static_cast<int>(cell.role) << " flags " << static_cast<int>(cell.flags);
+            << static_cast<unsigned>(cell.ch) << std::dec << " role " << static_cast<int>(cell.role)
+            << " flags " << static_cast<int>(cell.flags);
       }
     }
     if (tigetstr("civis") != nullptr) {
@@ -246,7 +322,67 @@ TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, FrameWriterTest,
-                         ::testing::Values("xterm-256color", "xterm", "vt100", "xterm-mono"));
+                         ::testing::Combine(::testing::Values("xterm-256color", "xterm", "vt100",
+                                                              "xterm-mono", "tmux-256color",
+                                                              "screen", "linux"),
+                                            ::testing::Bool()));
+
+// Lines go through DEC line drawing where the terminal is known to show it in UTF-8, and only
+// where the run of lines pays for the switch in and out: a lone vertical edge between letters
+// stays three bytes of UTF-8 rather than seven.
+TEST(FrameWriter, LinesGoThroughDecLineDrawingWhereTheTerminalShowsItAndItPays) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  const struct {
+    const char* term;
+    const char* noUtf8Acs;  // NCURSES_NO_UTF8_ACS, or nullptr for none
+    bool lineDrawing;
+  } cases[] = {{"xterm-256color", nullptr, true}, {"tmux-256color", nullptr, true},
+               {"screen", nullptr, false},        {"linux", nullptr, false},
+               {"vt100", nullptr, false},         {"xterm-256color", "1", false},
+               {"xterm-256color", "0", true}};
+  for (const auto& c : cases) {
+    if (!loadTerminal(c.term)) continue;
+    if (c.noUtf8Acs != nullptr) {
+      setenv("NCURSES_NO_UTF8_ACS", c.noUtf8Acs, 1);
+    } else {
+      unsetenv("NCURSES_NO_UTF8_ACS");
+    }
+    const std::string enter = tigetstr("smacs") && tigetstr("smacs") != reinterpret_cast<char*>(-1)
+                                  ? tigetstr("smacs")
+                                  : "";
+    FrameWriter writer;
+    writer.load(true);
+    CellGrid grid(30, 6);
+    for (int row = 0; row < 6; ++row) {
+      for (int column = 0; column < 30; ++column)
+        grid.at(column, row) = Cell{U' ', Role::Window, 0};
+    }
+    for (int column = 1; column < 29; ++column)
+      grid.at(column, 0).ch = grid.at(column, 5).ch = U'─';
+    for (int row = 1; row < 5; ++row) grid.at(0, row).ch = grid.at(29, row).ch = U'│';
+    grid.at(0, 0).ch = U'┌';
+    grid.at(29, 0).ch = U'┐';
+    grid.at(0, 5).ch = U'└';
+    grid.at(29, 5).ch = U'┘';
+    std::string box;
+    writer.frame(grid, 30, 6, Caret{}, box);
+    grid.clearChanges();
+    const bool switched = !enter.empty() && box.find(enter) != std::string::npos;
+    EXPECT_EQ(switched, c.lineDrawing) << c.term << ": " << testing::PrintToString(box);
+    EXPECT_EQ(box.find("─") == std::string::npos, c.lineDrawing)
+        << c.term << ": " << testing::PrintToString(box);
+
+    const char32_t row[] = {U'a', U'b', U'│', U'c', U'd'};
+    for (int column = 0; column < 5; ++column) grid.at(10 + column, 2).ch = row[column];
+    grid.touch(2, 10, 15);
+    std::string edge;
+    writer.frame(grid, 30, 6, Caret{}, edge);
+    EXPECT_NE(edge.find("ab│cd"), std::string::npos)
+        << c.term << ": " << testing::PrintToString(edge);
+    del_curterm(cur_term);
+  }
+  unsetenv("NCURSES_NO_UTF8_ACS");
+}
 
 TEST(FrameWriter, BoldIsABrightColourNotAResetOnASixteenColourTerminal) {
   if (!loadTerminal("xterm-256color")) GTEST_SKIP() << "no terminfo entry xterm-256color";
@@ -256,9 +392,9 @@ TEST(FrameWriter, BoldIsABrightColourNotAResetOnASixteenColourTerminal) {
   std::string first;
   writer.frame(grid, 20, 3, Caret{}, first);
   grid.clearChanges();
-  // The active border and the default button, bold in the palette, beside plain text.
-  const Role roles[] = {Role::BorderActive, Role::Window, Role::ButtonDefault, Role::Static,
-                        Role::MenuHighlight, Role::Menu};
+  // The highlighted menu item and the focused button, bold in the palette, beside plain text.
+  const Role roles[] = {Role::ButtonFocus, Role::Window,        Role::HelpLinkFocus,
+                        Role::Static,      Role::MenuHighlight, Role::Menu};
   for (int column = 0; column < 20; ++column) grid.at(column, 1) = Cell{U'x', roles[column % 6], 0};
   grid.at(3, 1).flags = kAttrUnderline;
   grid.touch(1, 0, 20);
@@ -266,7 +402,8 @@ TEST(FrameWriter, BoldIsABrightColourNotAResetOnASixteenColourTerminal) {
   writer.frame(grid, 20, 3, Caret{}, bytes);
   EXPECT_EQ(bytes.find("\033[0"), std::string::npos) << "a reset in " << testing::PrintToString(bytes);
   EXPECT_EQ(bytes.find("\033[1"), std::string::npos) << "bold in " << testing::PrintToString(bytes);
-  EXPECT_NE(bytes.find("94"), std::string::npos) << "no bright blue in " << testing::PrintToString(bytes);
+  EXPECT_NE(bytes.find("97"), std::string::npos)
+      << "no bright white in " << testing::PrintToString(bytes);
   del_curterm(cur_term);
 }
 

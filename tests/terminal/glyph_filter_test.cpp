@@ -15,6 +15,7 @@ TEST(AsciiStandIn, EveryGlyphOfTheWindowSystemHasAPrintableAsciiOne) {
     char32_t glyph;
     char expected;
   };
+  // clang-format off
   const Case cases[] = {
       {U'─', '-'}, {U'═', '-'}, {U'│', '|'}, {U'║', '|'}, {U'┌', '+'}, {U'╔', '+'},
       {U'┘', '+'}, {U'╬', '+'}, {U'┼', '+'}, {U'░', '#'}, {U'▒', '#'}, {U'▓', '#'},
@@ -23,6 +24,7 @@ TEST(AsciiStandIn, EveryGlyphOfTheWindowSystemHasAPrintableAsciiOne) {
       {U'·', '.'}, {U'¿', '?'}, {U'A', 'A'}, {U'~', '~'}, {U' ', ' '}, {U'☺', '?'},
       {U'€', '?'}, {0x1B, '?'}, {0x9B, '?'}, {0x7F, '?'}, {0x00, '?'},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(asciiStandIn(c.glyph), c.expected) << "for U+" << std::hex << static_cast<unsigned>(c.glyph);
   }
@@ -60,6 +62,7 @@ TEST(PrintableText, DropsControlsAndBrokenUtf8) {
     bool utf8;
     std::string expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"Nurvo - Pay", true, "Nurvo - Pay"},
       {"a\x1b]0;x\x07z", true, "a]0;xz"},        // OSC with BEL
@@ -70,6 +73,7 @@ TEST(PrintableText, DropsControlsAndBrokenUtf8) {
       {"T\xc3\xa9tle\x7f", false, "Tetle"},
       {"\xe2\x94\x8c\xe2\x94\x80", false, "+-"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(printableText(c.in, c.utf8), c.expected) << c.in;
   EXPECT_EQ(printableText(std::string(500, 'x'), true).size(), 200u);
   EXPECT_EQ(printableText("ab\xc3\xa9", true, 3), "ab");  // never half a character

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "pm/pm.h"
+#include "pm/core/pm_core.h"
 
 namespace pm::terminal {
 namespace {
