@@ -87,10 +87,12 @@ void TerminalBackend::leaveProgramModes() {
   endwin();
 }
 
-// Curses' refresh after endwin puts back its modes (raw, keypad, mouse, the alternate screen);
-// ours follow.
+// Curses' refresh after endwin puts back raw, the mouse and the alternate screen; the keypad
+// mode it sends again only when a key is read through it, which we never do, so it is asked
+// for here. Ours follow.
 void TerminalBackend::enterProgramModes() {
   wrefresh(stdscr);
+  keypad(stdscr, TRUE);
   writeAll(STDOUT_FILENO, modes_.setBytes());
 }
 

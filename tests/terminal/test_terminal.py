@@ -24,6 +24,7 @@ VK = {}  # VK_* name -> value, read from pm/core/pm_core.h
 FLAGS = ("alternate=#{alternate_on} cursor=#{cursor_flag} mouse=#{mouse_any_flag} "
          "cursor-keys=#{keypad_cursor_flag} keypad=#{keypad_flag}")
 RESTORED = "alternate=0 cursor=1 mouse=0 cursor-keys=0 keypad=0"
+RUNNING = "alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1"
 
 
 class Probe(ProgramPane):
@@ -397,12 +398,29 @@ class TerminalTest(unittest.TestCase):
         line = pane.next_event(pane.resume, "fg")
         self.assertEqual(line, "redraw")
         pane.wait(lambda: "READY" in pane.screen(), "the screen back", pane.screen)
-        pane.wait(lambda: pane.flags().startswith("alternate=1"), "the alternate screen back",
-                  pane.flags)
+        pane.wait_flags(RUNNING, "every mode back after fg")
         pane.send("q")
         self.assertEqual(pane.wait_exit(), 0)
         # One Redraw for the stop and the continue together.
         self.assertEqual(pane.events()[1:], ["redraw", key_line(ch=ord("q")), "ended"])
+        pane.expect_terminal_restored()
+
+    def test_continue_after_a_stop_from_outside_sets_every_mode_again(self):
+        # SIGSTOP from another shell; meanwhile the shell turns the mouse, cursor-key and
+        # keypad modes off and its line modes on, as some shells do at their prompt; fg.
+        pane = Probe(self, on_stop="stty sane; printf '\\033[?1000l\\033[?1l\\033>'")
+        pane.wait_ready()
+        pane.wait_flags(RUNNING, "terminal state while the probe runs")
+        os.kill(pane.pid(), signal.SIGSTOP)
+        pane.wait_stopped()
+        pane.wait_flags("alternate=1 cursor=1 mouse=0 cursor-keys=0 keypad=0",
+                        "the modes the shell set while the probe was stopped")
+        self.assertEqual(pane.next_event(pane.resume, "fg"), "redraw")
+        pane.wait_flags(RUNNING, "every mode back after fg")
+        # And raw input again: one key is one event, without Enter.
+        self.assertEqual(pane.next_event(lambda: pane.send("w"), "w"), key_line(ch=ord("w")))
+        pane.send("q")
+        self.assertEqual(pane.wait_exit(), 0)
         pane.expect_terminal_restored()
 
     def test_exit_restores_the_terminal(self):
@@ -412,8 +430,7 @@ class TerminalTest(unittest.TestCase):
                 pane = Probe(self)
                 pane.wait_ready()
                 # The modes may still be on their way behind the screen's last cell.
-                pane.wait_flags("alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1",
-                                "terminal state while the probe runs")
+                pane.wait_flags(RUNNING, "terminal state while the probe runs")
                 pane.send(key)
                 self.assertEqual(pane.wait_exit(), status)
                 pane.expect_terminal_restored()
