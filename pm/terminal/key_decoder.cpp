@@ -264,8 +264,11 @@ KeyDecoder::Match KeyDecoder::matchEscape(std::string_view text, bool final, siz
     if (text.size() == 2 && !final) return Match::Partial;
     size_t inner = 0;
     InputEvent innerEvent;
-    const Match match =
-        text.size() > 2 ? matchEscape(text.substr(1), final, inner, innerEvent) : Match::None;
+    // A third Esc makes the first two two Escs: the key after Alt is looked at one level deep
+    // only, so that a run of Escs costs no deeper a call than one.
+    const Match match = text.size() > 2 && text[2] != kEsc
+                            ? matchEscape(text.substr(1), final, inner, innerEvent)
+                            : Match::None;
     if (match == Match::Partial) return Match::Partial;
     if (match == Match::Complete && inner > 1 && innerEvent.kind == InputKind::Key &&
         !isNothing(innerEvent) && !innerEvent.key.alt) {

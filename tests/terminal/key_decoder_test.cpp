@@ -152,6 +152,21 @@ TEST(KeyDecoder, TheCommonFormsWorkBesideTheDescription) {
   EXPECT_EQ(decodeAll(decoder(false), {"\033[Mab"}), "a b");
 }
 
+// Bytes that are no keys in bulk: a long run of Escs is that many Escs (and no deep calls), a
+// long CSI with no end is dropped.
+TEST(KeyDecoder, LongRunsOfEscapesAndParametersAreHandledFlat) {
+  KeyDecoder d = decoder();
+  std::deque<InputEvent> events;
+  d.feed(std::string(200000, '\033'));
+  d.decode(events, true);
+  EXPECT_EQ(events.size(), 200000u);
+  events.clear();
+  d.feed("\033[" + std::string(100000, '1') + "~z");
+  d.decode(events, true);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(describe(events[0]), "z");
+}
+
 TEST(KeyDecoder, WhatIsCutShortWaitsForTheRestUntilTheEscapeDelay) {
   KeyDecoder d = decoder();
   std::deque<InputEvent> events;
