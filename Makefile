@@ -8,7 +8,7 @@ SAN_BUILD  ?= build-san
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build run test test-plain test-san test-arm64 install clean
+.PHONY: all deps configure build run test test-plain test-san test-arm64 update-golden-pictures install clean
 
 all: build
 
@@ -51,6 +51,13 @@ test-arm64:
 	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)
 
 test: test-plain test-san test-arm64
+
+# make update-golden-pictures: every golden picture and geometry golden (tests labelled pixels)
+# written anew from what the code draws now, for review (tests/pixels/golden/README.md).
+update-golden-pictures: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNURVO_WERROR=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	NURVO_UPDATE_GOLDEN=1 ctest --test-dir $(TEST_BUILD) -L pixels -j $(JOBS)
 
 # make check-format: every C++ file as .clang-format lays it out (Debian's clang-format 14).
 .PHONY: check-format

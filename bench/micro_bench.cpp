@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "bench/pixel_bench.h"
 #include "calc/summary.h"
 #include "calc/summary_dialog.h"
 #include "fuzz/fuzz_support.h"
@@ -123,6 +124,13 @@ void BM_FillEarningsSummary(benchmark::State& state) {
   WinDestroyWindow(dialog);
 }
 BENCHMARK(BM_FillEarningsSummary)->Unit(benchmark::kMicrosecond);
+
+// The pixel surface beside the cell surface (bench/pixel_bench.cpp): one run each, its rounds
+// interleaved inside.
+BENCHMARK(bench::TypedKeyPixelsBesideCells)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bench::ComposeEarningsSummaryPixelsBesideCells)
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -332,6 +332,28 @@ def micro_ratio(path, verdicts):
             print(f"  {'ComputeEarningsSummary, software vs x87, ns':44} "
                   f"{run.get('software_ns', 0):>10.1f} vs {run.get('x87_ns', 0):.1f}"
                   f"  ratio {ratio:5.2f}  target <= 20  {'met' if ratio <= 20 else 'MISSED'}")
+    pixel_figures(runs, verdicts)
+
+
+def pixel_figures(runs, verdicts):
+    """The pixel surface beside the cell surface: CPU per typed key (target: at most 1.5 times
+    the cells') and the whole Earnings Summary composed from nothing (no target yet)."""
+    figures = {run.get("name", "").split("/")[0]: run for run in runs if "pixels_over_cells" in run}
+    if not figures:
+        return
+    print("\nPixels beside cells (headless, 1280 x 1024 beside 80 x 24; medians of interleaved rounds):")
+    key = figures.get("bench::TypedKeyPixelsBesideCells")
+    if key:
+        ratio = key["pixels_over_cells"]
+        verdicts.append(ratio <= 1.5)
+        print(f"  {'CPU per typed key, pixels vs cells, us':44} {key['pixels_us']:>10.2f} vs "
+              f"{key['cells_us']:.2f}  ratio {ratio:5.2f}  target <= 1.5  "
+              f"{'met' if ratio <= 1.5 else 'MISSED'}")
+    compose = figures.get("bench::ComposeEarningsSummaryPixelsBesideCells")
+    if compose:
+        print(f"  {'Earnings Summary composed whole, pixels vs cells, us':44} "
+              f"{compose['pixels_us']:>10.1f} vs {compose['cells_us']:.1f}  "
+              f"ratio {compose['pixels_over_cells']:5.2f}  (no target)")
 
 
 def load_average():

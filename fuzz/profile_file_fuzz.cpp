@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const struct {
     const char* name;
     double figure;
-  // clang-format off
+    // clang-format off
   } figures[] = {
       {"dBilling", summary.dBilling},         {"dSalary", summary.dSalary},
       {"dFederal", summary.dFederal},         {"dState", summary.dState},

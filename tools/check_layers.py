@@ -11,6 +11,8 @@ executable's choice of backend fills.
 
     layer i       sees the layers below it (PM_LAYERS in pm/CMakeLists.txt, bottom first)
     a backend     sees PM_BACKEND_BASE and what lies below it; only an executable links one
+    the pixel     path (PM_PIXEL_PARTS: font, pixel, pixel_look) sees what PM_SEES_<part> names;
+                  a backend that draws in pixels names the parts it links in PM_SEES_<backend>
     pm/pm.h       is the program's: no part of pm/ includes it
     the program   (its folders in the record) includes of pm/ only pm/pm.h and pm_<layer>.h
     PM_NONE       targets (the profile, the arithmetic) include and link nothing of pm/
@@ -60,6 +62,26 @@ class Model:
             if c["kind"] == "backend":
                 self.sees[target] = set(targets[:self.layers.index(base) + 1]) if base in \
                     self.layers else set()
+        # The pixel path, and a backend that draws in pixels: what each names in its "sees",
+        # a layer with the layers below it, a pixel part with what that part sees.
+        names = {c["name"]: target for target, c in self.parts.items()}
+        def seen_by(target, trail=()):
+            found = set()
+            for name in self.parts[target].get("sees", []):
+                other = names.get(name)
+                if other is None or other in trail:
+                    continue
+                found.add(other)
+                if self.parts[other]["kind"] == "layer":
+                    found |= self.sees[other]
+                elif self.parts[other]["kind"] == "pixel":
+                    found |= seen_by(other, trail + (target,))
+            return found
+        for target, c in self.parts.items():
+            if c["kind"] == "pixel":
+                self.sees[target] = seen_by(target)
+            elif c["kind"] == "backend":
+                self.sees[target] |= {t for t in seen_by(target) if self.parts[t]["kind"] == "pixel"}
         self.targets = {t["name"]: t for t in record["targets"]}
 
     def order(self):
@@ -71,6 +93,8 @@ class Model:
             return target
         if c["kind"] == "backend":
             return f"{target} (a backend)"
+        if c["kind"] == "pixel":
+            return f"{target} (the pixel path)"
         return f"{target} (layer {c['name']})"
 
     def relative(self, path):

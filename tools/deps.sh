@@ -3,7 +3,7 @@
 # missing ones when run as root or with sudo, and otherwise says which apt-get line to run.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libncurses-dev tmux python3 procps clang-format-14 ${NURVO_EXTRA_PACKAGES:-})
+packages=(cmake g++ make libgtest-dev libncurses-dev libfreetype-dev libpng-dev fonts-dejavu-core tmux python3 procps clang-format-14 ${NURVO_EXTRA_PACKAGES:-})
 
 command -v dpkg-query >/dev/null 2>&1 || exit 0   # not a Debian system: let the build tell
 

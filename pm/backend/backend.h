@@ -1,6 +1,8 @@
 // backend.h: the seam between the window system and what shows it. A backend owns the real
-// screen (a terminal, or memory for tests): it is given the composed cell grid to show and
-// hands back key, mouse and resize events. Nothing above pm/ sees this header.
+// screen (a terminal, an X display, or memory for tests). A cell backend is given the composed
+// cell grid of the whole desktop; a pixel backend is told about every top-level window and
+// given each one's own surface. Both hand back key, mouse and resize events. Nothing above
+// pm/ sees this header.
 #pragma once
 
 #include <cstdint>
@@ -126,10 +128,14 @@ struct Caret {
 enum class InputKind : uint8_t {
   Key,
   Mouse,
-  Resize,  // the screen has a new size (columns, rows)
+  Resize,  // the screen has a new size (columns and rows; a pixel backend: see desktopWidth)
   Close,   // the desktop is being closed (hang-up or terminate): close the application
   Redraw,  // the whole screen must be sent again (after a suspend, or Ctrl+L)
   Paste,   // text pasted into the terminal (bracketed paste), whole (text)
+  // Pixel backends, each about InputEvent::window:
+  WindowGeometry,   // the window manager or the user moved or sized it: its real rect
+  WindowActivated,  // the focus came to it; the core activates it (or its modal dialog)
+  WindowClose,      // the window manager asked to close it: WM_CLOSE, as its system menu's Close
 };
 
 struct KeyInput {
@@ -147,26 +153,99 @@ struct MouseInput {
   int row = 0;
   int button = 0;  // 1 left, 2 right, 3 middle; 0 for a move with no button
   MouseAction action = MouseAction::Down;
+  int x = 0;  // a pixel backend: logical pixels inside InputEvent::window, top-left origin
+  int y = 0;
 };
+
+// A rectangle in pixels. Which pixels it counts, and from which corner, is said where it is used.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const PixelRect&) const = default;
+};
+// The pixels two rects share (an empty rect when none).
+inline PixelRect commonRect(const PixelRect& a, const PixelRect& b) {
+  const int left = a.x > b.x ? a.x : b.x, top = a.y > b.y ? a.y : b.y;
+  const int right = a.x + a.width < b.x + b.width ? a.x + a.width : b.x + b.width;
+  const int bottom = a.y + a.height < b.y + b.height ? a.y + a.height : b.y + b.height;
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
 
 struct InputEvent {
   InputKind kind = InputKind::Key;
   uint64_t timeMs = 0;  // a monotonic time stamp; double clicks are told by it
+  // A pixel backend: the top-level window that received the event (TopLevelInfo::id); 0 when
+  // unknown, and always on a cell backend.
+  uint32_t window = 0;
   KeyInput key;
   MouseInput mouse;
   int columns = 0;  // for Resize
   int rows = 0;
   std::u32string text;  // for Paste: the characters pasted, as the terminal sent them
+  // For WindowGeometry: the window's real rect on the desktop, logical pixels, lower-left origin.
+  PixelRect rect;
+};
+
+// What a backend shows: the whole desktop as cells, or each top-level window as pixels.
+enum class SurfaceKind : uint8_t { Cells, Pixels };
+
+// What a top-level window is, for a window manager (a dialog is transient for its owner).
+enum class TopLevelKind : uint8_t { Frame, Dialog, MessageBox, Help, Menu, Other };
+
+// A top-level window (a child of the desktop: frames, dialogs, message boxes, the help window,
+// pull-down and pop-up menus), as the core tells a pixel backend about it.
+struct TopLevelInfo {
+  uint32_t id = 0;  // the HWND
+  TopLevelKind kind = TopLevelKind::Other;
+  uint32_t owner = 0;  // the top-level window of its owner, or 0
+  PixelRect rect;      // on the desktop, logical pixels, lower-left origin (y upward)
+  bool visible = false;
+  bool modal = false;  // its owner is disabled while it is up
+  bool movable = false;
+  bool sizable = false;
+  std::string title;  // UTF-8
+  bool operator==(const TopLevelInfo&) const = default;
+};
+
+// One top-level window's picture: width x height device pixels (logical pixels times scale),
+// 32-bit 0x00RRGGBB, row-major from the top, stride = width.
+struct PixelSurface {
+  int width = 0;
+  int height = 0;
+  int scale = 1;  // device pixels per logical pixel it was painted at
+  std::vector<uint32_t> pixels;
+  void resize(int w, int h, uint32_t fill = 0) {
+    width = w < 0 ? 0 : w;
+    height = h < 0 ? 0 : h;
+    pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+  }
+  uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
+  const uint32_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
+  uint32_t at(int x, int y) const { return row(y)[x]; }
 };
 
 class Backend {
  public:
   virtual ~Backend() = default;
+  // Cells or pixels: which way the core composes for this backend.
+  virtual SurfaceKind surfaceKind() const { return SurfaceKind::Cells; }
+  // The desktop's size. A cell backend answers columns and rows; a pixel backend answers its
+  // size in logical pixels (desktopWidth, desktopHeight) and columns() = width / 8,
+  // rows() = height / 16, for what still counts cells.
   virtual int columns() const = 0;
   virtual int rows() const = 0;
-  // Shows the grid. Only the cells the grid marks as changed (CellGrid::changed) can differ
-  // from the last present, unless the size changed or forgetScreen was called; a backend
-  // compares and sends only those.
+  virtual int desktopWidth() const { return 0; }
+  virtual int desktopHeight() const { return 0; }
+  // Device pixels per logical pixel (1, 2 or 3): a HiDPI screen draws each logical pixel as
+  // scale x scale device pixels, with the font rasterised at the device size.
+  virtual int pixelScale() const { return 1; }
+  // Shows the grid (a pixel backend: never called). Only the cells the grid marks as changed
+  // (CellGrid::changed) can differ from the last present, unless the size changed or forgetScreen
+  // was called; a backend compares and sends only those.
   virtual void present(const CellGrid& grid, const Caret& caret) = 0;
   // True when more input is already waiting: the window system then draws nothing yet, so
   // that a burst of keys or a paste ends in one frame.
@@ -181,6 +260,18 @@ class Backend {
   virtual void setTitle(std::string_view title) = 0;
   // Gives the real screen back (end of the run); safe to call more than once.
   virtual void shutdown() = 0;
+
+  // Pixel backends. The core keeps each backend's idea of the top-level windows current
+  // before it presents: syncTopLevel when one is new or anything in its TopLevelInfo changed,
+  // destroyTopLevel when it is gone, restack with every known id, bottom to top, when the
+  // order changed. presentSurface hands over a window's whole surface and the rects that
+  // changed since the last (device pixels, top-left origin); the surface stays valid until
+  // the next call for that window, so an expose repaints from it without the core.
+  virtual void syncTopLevel(const TopLevelInfo&) {}
+  virtual void destroyTopLevel(uint32_t /*id*/) {}
+  virtual void restack(const std::vector<uint32_t>& /*bottomToTop*/) {}
+  virtual void presentSurface(uint32_t /*id*/, const PixelSurface&,
+                              const std::vector<PixelRect>& /*damage*/) {}
 };
 
 // The backend in use; set by WinInitialize (or installed by a test before it).

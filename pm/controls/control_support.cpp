@@ -2,6 +2,8 @@
 // focus, mouse positions).
 #include "pm/controls/control_support.h"
 
+#include "pm/core/text_measure.h"
+
 #include <cctype>
 
 namespace pm::controls {
@@ -57,6 +59,17 @@ bool isSpaceKey(MPARAM mp1, MPARAM mp2) {
   if (flags & (KC_CTRL | KC_ALT)) return false;
   if ((flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_SPACE) return true;
   return (flags & KC_CHAR) && SHORT1FROMMP(mp2) == ' ';
+}
+
+bool mouseInside(HWND hwnd, MPARAM mp1) {
+  if (core::pixelSurface()) {
+    RECTL rect{};
+    WinQueryWindowRect(hwnd, &rect);
+    const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    return x >= 0 && y >= 0 && x < rect.xRight && y < rect.yTop;
+  }
+  int column = 0, row = 0;
+  return mouseCell(hwnd, mp1, &column, &row);
 }
 
 bool mouseCell(HWND hwnd, MPARAM mp1, int* column, int* row) {

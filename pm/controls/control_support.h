@@ -1,6 +1,5 @@
-// control_support.h: what the standard control classes share: their window procedures (one
-// per style, chosen by the class procedure in register_controls.cpp), per-window state kept in
-// the window words, and small helpers for text, notifications, focus and the mouse.
+// control_support.h: small helpers the standard control classes share, for text,
+// notifications, focus and the mouse; their base (state, window procedure) is control_base.h.
 #pragma once
 
 #include <string>
@@ -12,34 +11,8 @@
 
 namespace pm::controls {
 
-// The static kinds' painting (WM_PAINT); the rest of the static class is in
-// register_controls.cpp.
-void paintStaticText(HWND hwnd);
-void paintGroupBox(HWND hwnd);
-// Window procedures, one per button style and the entry field.
-MRESULT pushButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT radioButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-
 // The low bits of a WC_STATIC or WC_BUTTON style that name its kind (SS_*, BS_*).
 inline constexpr ULONG kKindMask = 0x000F;
-
-// Per-window state lives behind a pointer in the window words (QWL_USER): made in WM_CREATE,
-// freed in WM_DESTROY, where a control that has the mouse captured lets it go.
-template <typename State>
-State* stateOf(HWND hwnd) {
-  return static_cast<State*>(WinQueryWindowPtr(hwnd, QWL_USER));
-}
-template <typename State>
-void createState(HWND hwnd) {
-  WinSetWindowPtr(hwnd, QWL_USER, new State{});
-}
-template <typename State>
-void destroyState(HWND hwnd) {
-  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-  delete stateOf<State>(hwnd);
-  WinSetWindowPtr(hwnd, QWL_USER, nullptr);
-}
 
 // What every control does with a message it has no handling of its own for: a new text (kept
 // by the core), the focus or the enabled state changing show it again; the rest goes to
@@ -65,6 +38,10 @@ bool isSpaceKey(MPARAM mp1, MPARAM mp2);
 // A mouse message's position (mp1: x, y in the window's pixels, y upward) as the window's
 // cell, row 0 at the top, as the painter counts them; false when it lies outside the window.
 bool mouseCell(HWND hwnd, MPARAM mp1, int* column, int* row);
+
+// Whether a mouse message's point lies in the window: its pixels on a pixel surface, its
+// cells on the terminal.
+bool mouseInside(HWND hwnd, MPARAM mp1);
 
 // The window's size in cells, as its painter has it.
 inline int columnsOf(HWND hwnd) { return core::windowCells(hwnd).width; }

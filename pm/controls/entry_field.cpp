@@ -5,28 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pm/controls/control_support.h"
+#include "pm/controls/entry_field.h"
 
 namespace pm::controls {
 namespace {
 
-constexpr size_t kDefaultTextLimit = 32;
 constexpr unsigned char kCutLeftMark = 0xAE;   // «, code page 437
 constexpr unsigned char kCutRightMark = 0xAF;  // »
-
-struct EntryField {
-  std::string text;
-  size_t limit = kDefaultTextLimit;
-  size_t anchor = 0;  // the fixed end of the selection
-  size_t caret = 0;   // the moving end, where typing goes
-  size_t first = 0;   // the first character shown when the text is wider than the field
-  bool changed = false;
-  bool readOnly = false;
-  bool tracking = false;  // button 1 is down: moving the mouse extends the selection
-  size_t selectionStart() const { return std::min(anchor, caret); }
-  size_t selectionEnd() const { return std::max(anchor, caret); }
-  bool hasSelection() const { return anchor != caret; }
-};
 
 // Where the text goes in the field's cells.
 struct Layout {
@@ -57,6 +42,86 @@ void scrollToCaret(EntryField& field, int textCells, bool withMargin) {
   field.first = std::min(field.first, length - reach);
 }
 
+// The advance of each character of the text, and where each one starts from `from`.
+int advanceOf(const EntryField& field, const TextMeasure& measure, size_t index) {
+  return measure.charWidth(static_cast<unsigned char>(field.text[index]));
+}
+
+// How many whole characters from `from` fit `room` pixels, the room a cut mark takes left
+// out at each end that is cut.
+size_t shownFrom(const EntryField& field, const TextMeasure& measure, size_t from, int room) {
+  if (from > 0) room -= EntryPixelLayout::kCutMark;
+  auto count = [&](int space) {
+    size_t n = 0;
+    for (int used = 0; from + n < field.text.size(); ++n) {
+      used += advanceOf(field, measure, from + n);
+      if (used > space) break;
+    }
+    return n;
+  };
+  size_t n = count(room);
+  if (from + n < field.text.size()) n = count(room - EntryPixelLayout::kCutMark);
+  return n;
+}
+
+}  // namespace
+
+EntryPixelLayout layoutEntryPixels(HWND hwnd, EntryField& field, const TextMeasure& measure,
+                                   int width) {
+  EntryPixelLayout layout;
+  const ULONG style = windowStyle(hwnd);
+  const int inset = ((style & ES_MARGIN) ? EntryPixelLayout::kEdge : 0) + EntryPixelLayout::kPad;
+  layout.left = inset;
+  layout.right = std::max(inset, width - inset);
+  const int room = layout.right - layout.left;
+  const size_t length = field.text.size();
+  int total = 0;
+  for (size_t i = 0; i < length; ++i) total += advanceOf(field, measure, i);
+  if (total <= room) {
+    field.first = 0;
+  } else if (!hasFocus(hwnd)) {
+    // Without the focus there is no caret to follow: the beginning, where a number has its
+    // sign and leading digits.
+    field.first = 0;
+  } else {
+    const auto inView = [&](size_t from) {
+      return field.caret >= from && field.caret <= from + shownFrom(field, measure, from, room);
+    };
+    field.first = std::min(field.first, length);
+    if (field.caret < field.first) field.first = field.caret;
+    while (!inView(field.first) && field.first < field.caret) ++field.first;
+    // No blank room at the right while text lies hidden at the left.
+    while (field.first > 0 && inView(field.first - 1) &&
+           field.first - 1 + shownFrom(field, measure, field.first - 1, room) == length)
+      --field.first;
+  }
+  layout.shown = total <= room ? length : shownFrom(field, measure, field.first, room);
+  layout.cutLeft = field.first > 0;
+  layout.cutRight = field.first + layout.shown < length;
+  int shownWidth = 0;
+  for (size_t i = 0; i < layout.shown; ++i)
+    shownWidth += advanceOf(field, measure, field.first + i);
+  layout.origin = layout.left + (layout.cutLeft ? EntryPixelLayout::kCutMark : 0);
+  if (total <= room) {
+    if (style & ES_RIGHT) layout.origin = layout.right - shownWidth;
+    else if (style & ES_CENTER) layout.origin = layout.left + (room - shownWidth) / 2;
+  }
+  layout.caretX = layout.origin;
+  for (size_t i = field.first; i < field.caret && i < length; ++i)
+    layout.caretX += advanceOf(field, measure, i);
+  layout.caretX = std::clamp(layout.caretX, layout.left, std::max(layout.left, layout.right - 1));
+  return layout;
+}
+
+namespace {
+
+// The window's width in pixels, for the pixel layout.
+int widthInPixels(HWND hwnd) {
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  return static_cast<int>(rect.xRight - rect.xLeft);
+}
+
 Layout layoutOf(HWND hwnd, EntryField& field, int columns) {
   Layout layout;
   layout.margin = marginOf(hwnd, columns);
@@ -76,48 +141,11 @@ Layout layoutOf(HWND hwnd, EntryField& field, int columns) {
   return layout;
 }
 
-void paint(HWND hwnd, EntryField& field) {
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-  if (Painter* painter = painterFromHps(hps)) {
-    bool enabled = WinIsWindowEnabled(hwnd);
-    bool focused = enabled && hasFocus(hwnd);
-    Role role = Role::Entry;
-    if (!enabled) role = Role::Disabled;
-    else if (focused) role = Role::EntryFocus;
-    else if (field.readOnly) role = Role::EntryReadOnly;
-
-    int columns = painter->width();
-    Layout layout = layoutOf(hwnd, field, columns);
-    painter->fill(0, 0, columns, painter->height(), U' ', Role::Window);
-    int row = middleRow(*painter);
-    painter->fill(0, row, columns, 1, U' ', role);
-
-    size_t shown = std::min(field.text.size() - field.first, static_cast<size_t>(layout.textCells));
-    for (size_t i = 0; i < shown; ++i) {
-      size_t index = field.first + i;
-      bool selected =
-          focused && index >= field.selectionStart() && index < field.selectionEnd();
-      painter->text(layout.origin + static_cast<int>(i), row,
-                    std::string_view(field.text).substr(index, 1),
-                    selected ? Role::EntrySelection : role);
-    }
-    // A text cut at either end says so, in the margin where there is one (no character is
-    // lost to the mark) or else in place of the outermost character shown: a number shown in
-    // part must never read as a whole, different number. Scrolling shows the rest.
-    if (field.first > 0) painter->put(0, row, cp437ToUnicode(kCutLeftMark), role, kAttrBold);
-    if (field.first + shown < field.text.size())
-      painter->put(columns - 1, row, cp437ToUnicode(kCutRightMark), role, kAttrBold);
-    if (focused) {
-      int column = layout.origin + static_cast<int>(field.caret) - static_cast<int>(field.first);
-      painter->setCaret(std::clamp(column, 0, std::max(columns - 1, 0)), row);
-    }
-  }
-  WinEndPaint(hps);
-}
-
 // After the caret or the text moved: scroll the caret into view and show the field again.
 void refresh(HWND hwnd, EntryField& field) {
-  layoutOf(hwnd, field, columnsOf(hwnd));
+  if (const TextMeasure* measure = core::textMeasure())
+    layoutEntryPixels(hwnd, field, *measure, widthInPixels(hwnd));
+  else layoutOf(hwnd, field, columnsOf(hwnd));
   repaint(hwnd);
 }
 
@@ -276,7 +304,19 @@ MRESULT queryText(const EntryField& field, WNDPARAMS& params) {
 }
 
 // The position of the character boundary nearest the clicked column.
-size_t positionAt(HWND hwnd, EntryField& field, int column) {
+size_t positionAt(HWND hwnd, EntryField& field, int column, MPARAM mp1) {
+  if (const TextMeasure* measure = core::textMeasure()) {
+    // In pixels: the boundary nearest the point, from the layout as shown.
+    EntryPixelLayout layout = layoutEntryPixels(hwnd, field, *measure, widthInPixels(hwnd));
+    const int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    size_t position = field.first;
+    for (int left = layout.origin; position < field.first + layout.shown; ++position) {
+      const int advance = advanceOf(field, *measure, position);
+      if (x < left + advance / 2) break;
+      left += advance;
+    }
+    return position;
+  }
   Layout layout = layoutOf(hwnd, field, columnsOf(hwnd));
   long position = static_cast<long>(field.first) + (column - layout.origin);
   return static_cast<size_t>(std::clamp<long>(position, 0, static_cast<long>(field.text.size())));
@@ -295,57 +335,83 @@ std::string creationText(HWND hwnd) {
 
 }  // namespace
 
-MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  EntryField* field = stateOf<EntryField>(hwnd);
-  if (msg == WM_CREATE) {
-    std::string text = creationText(hwnd);
-    createState<EntryField>(hwnd);
-    field = stateOf<EntryField>(hwnd);
-    field->readOnly = (windowStyle(hwnd) & ES_READONLY) != 0;
-    field->text = text.substr(0, field->limit);
-    field->anchor = field->caret = field->text.size();
-    return 0;
-  }
-  if (field == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+void EntryField::create(HWND hwnd) {
+  std::string created = creationText(hwnd);
+  readOnly = (windowStyle(hwnd) & ES_READONLY) != 0;
+  text = created.substr(0, limit);
+  anchor = caret = text.size();
+}
 
+void EntryField::paintCells(HWND hwnd, Painter& painter) {
+  EntryField& field = *this;
+  bool enabled = WinIsWindowEnabled(hwnd);
+  bool focused = enabled && hasFocus(hwnd);
+  Role role = Role::Entry;
+  if (!enabled) role = Role::Disabled;
+  else if (focused) role = Role::EntryFocus;
+  else if (field.readOnly) role = Role::EntryReadOnly;
+
+  int columns = painter.width();
+  Layout layout = layoutOf(hwnd, field, columns);
+  painter.fill(0, 0, columns, painter.height(), U' ', Role::Window);
+  int row = middleRow(painter);
+  painter.fill(0, row, columns, 1, U' ', role);
+
+  size_t shown = std::min(field.text.size() - field.first, static_cast<size_t>(layout.textCells));
+  for (size_t i = 0; i < shown; ++i) {
+    size_t index = field.first + i;
+    bool selected = focused && index >= field.selectionStart() && index < field.selectionEnd();
+    painter.text(layout.origin + static_cast<int>(i), row,
+                 std::string_view(field.text).substr(index, 1),
+                 selected ? Role::EntrySelection : role);
+  }
+  // A text cut at either end says so, in the margin where there is one (no character is
+  // lost to the mark) or else in place of the outermost character shown: a number shown in
+  // part must never read as a whole, different number. Scrolling shows the rest.
+  if (field.first > 0) painter.put(0, row, cp437ToUnicode(kCutLeftMark), role, kAttrBold);
+  if (field.first + shown < field.text.size())
+    painter.put(columns - 1, row, cp437ToUnicode(kCutRightMark), role, kAttrBold);
+  if (focused) {
+    int column = layout.origin + static_cast<int>(field.caret) - static_cast<int>(field.first);
+    painter.setCaret(std::clamp(column, 0, std::max(columns - 1, 0)), row);
+  }
+}
+
+bool EntryField::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result) {
+  EntryField* field = this;
+  auto answer = [&result](MRESULT value) {
+    result = value;
+    return true;
+  };
   switch (msg) {
-    case WM_DESTROY:
-      destroyState<EntryField>(hwnd);
-      return 0;
-    case WM_PAINT:
-      paint(hwnd, *field);
-      return 0;
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_ENTRYFIELD | DLGC_WANTCHARS);
-    case WM_MATCHMNEMONIC:
-      return MRFROMLONG(FALSE);
     case WM_SETWINDOWPARAMS: {
       auto* params = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
-      if (params == nullptr || !(params->fsStatus & WPM_TEXT)) return MRFROMLONG(FALSE);
-      const char* text = params->pszText ? params->pszText : "";
-      setText(hwnd, *field, text, params->cchText);
-      return MRFROMLONG(TRUE);
+      if (params == nullptr || !(params->fsStatus & WPM_TEXT)) return answer(MRFROMLONG(FALSE));
+      setText(hwnd, *field, params->pszText ? params->pszText : "", params->cchText);
+      return answer(MRFROMLONG(TRUE));
     }
     case WM_QUERYWINDOWPARAMS: {
       auto* params = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
-      return params ? queryText(*field, *params) : MRFROMLONG(FALSE);
+      return answer(params ? queryText(*field, *params) : MRFROMLONG(FALSE));
     }
     case WM_CHAR:
-      if (WinIsWindowEnabled(hwnd) && handleKey(hwnd, *field, mp1, mp2)) return MRFROMLONG(TRUE);
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      if (WinIsWindowEnabled(hwnd) && handleKey(hwnd, *field, mp1, mp2))
+        return answer(MRFROMLONG(TRUE));
+      return answer(WinDefWindowProc(hwnd, msg, mp1, mp2));
     case WM_SETFOCUS:
       // The dialog keyboard selects the whole text of a field it reaches (EM_SETSEL); a focus
       // given back or set by the program leaves the selection as it was, as in PM.
       notifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
       refresh(hwnd, *field);
-      return 0;
+      return answer(0);
     case WM_BUTTON1DOWN: {
-      if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
+      if (!WinIsWindowEnabled(hwnd)) return answer(MRFROMLONG(TRUE));
       // The position is taken from the text as it was shown when clicked, before the focus
       // can scroll it.
       int column = 0, row = 0;
-      bool inside = mouseCell(hwnd, mp1, &column, &row);
-      size_t position = positionAt(hwnd, *field, column);
+      mouseCell(hwnd, mp1, &column, &row);
+      bool inside = mouseInside(hwnd, mp1);
+      size_t position = positionAt(hwnd, *field, column, mp1);
       size_t shownFirst = field->first;
       if (!hasFocus(hwnd)) WinSetFocus(HWND_DESKTOP, hwnd);
       if (inside) {
@@ -354,24 +420,25 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       field->tracking = true;
       WinSetCapture(HWND_DESKTOP, hwnd);
-      return MRFROMLONG(TRUE);
+      return answer(MRFROMLONG(TRUE));
     }
     case WM_MOUSEMOVE:
       if (field->tracking) {
-        moveCaret(hwnd, *field, positionAt(hwnd, *field, core::cellOfMouse(hwnd, mp1).column), true);
-        return MRFROMLONG(TRUE);
+        moveCaret(hwnd, *field, positionAt(hwnd, *field, core::cellOfMouse(hwnd, mp1).column, mp1),
+                  true);
+        return answer(MRFROMLONG(TRUE));
       }
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return answer(WinDefWindowProc(hwnd, msg, mp1, mp2));
     case WM_BUTTON1UP:
       if (field->tracking) {
         field->tracking = false;
         if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
       }
-      return MRFROMLONG(TRUE);
+      return answer(MRFROMLONG(TRUE));
     case EM_PASTE:
       if (WinIsWindowEnabled(hwnd) && mp1 != nullptr)
         pasteText(hwnd, *field, static_cast<const char*>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2) != 0);
-      return MRFROMLONG(TRUE);
+      return answer(MRFROMLONG(TRUE));
     case EM_SETTEXTLIMIT:
       // As for a new text, a text longer than the new limit is cut to it.
       field->limit = SHORT1FROMMP(mp1);
@@ -382,32 +449,27 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         refresh(hwnd, *field);
         textChanged(hwnd, *field);
       }
-      return MRFROMLONG(TRUE);
+      return answer(MRFROMLONG(TRUE));
     case EM_SETSEL: {
       size_t length = field->text.size();
       field->anchor = std::min<size_t>(SHORT1FROMMP(mp1), length);
       field->caret = std::min<size_t>(SHORT2FROMMP(mp1), length);
       refresh(hwnd, *field);
-      return MRFROMLONG(TRUE);
+      return answer(MRFROMLONG(TRUE));
     }
-    case EM_QUERYSEL:
-      return MRFROM2SHORT(field->selectionStart(), field->selectionEnd());
+    case EM_QUERYSEL: return answer(MRFROM2SHORT(field->selectionStart(), field->selectionEnd()));
     case EM_QUERYCHANGED: {
-      bool changed = field->changed;
+      bool was = field->changed;
       field->changed = false;
-      return MRFROMLONG(changed);
+      return answer(MRFROMLONG(was));
     }
-    case EM_QUERYFIRSTCHAR:
-      return MRFROMSHORT(field->first);
-    case EM_QUERYREADONLY:
-      return MRFROMLONG(field->readOnly);
+    case EM_QUERYFIRSTCHAR: return answer(MRFROMSHORT(field->first));
+    case EM_QUERYREADONLY: return answer(MRFROMLONG(field->readOnly));
     case EM_SETREADONLY:
       field->readOnly = SHORT1FROMMP(mp1) != 0;
       refresh(hwnd, *field);
-      return MRFROMLONG(TRUE);
-    default:
-      return defaultControlProc(hwnd, msg, mp1, mp2);
+      return answer(MRFROMLONG(TRUE));
+    default: return false;
   }
 }
-
 }  // namespace pm::controls

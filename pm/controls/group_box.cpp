@@ -5,7 +5,7 @@
 // bottom line, the line between them is left out too, so the row reads as a row of controls.
 #include <vector>
 
-#include "pm/controls/control_support.h"
+#include "pm/controls/static_control.h"
 
 namespace pm::controls {
 namespace {
@@ -58,43 +58,39 @@ class CoveredCells {
 
 }  // namespace
 
-void paintGroupBox(HWND hwnd) {
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-  if (Painter* painter = painterFromHps(hps)) {
-    int width = painter->width();
-    int height = painter->height();
-    Role role = WinIsWindowEnabled(hwnd) ? Role::Static : Role::Disabled;
-    CoveredCells covered(hwnd, width, height);
-    auto put = [&](int column, int row, char32_t ch) {
-      if (!covered(column, row)) painter->put(column, row, ch, role);
-    };
-    if (width >= 2 && height >= 2) {
-      // Box-drawing lines of code page 437: the painter turns them into the terminal's own.
-      const char32_t horizontal = cp437ToUnicode(0xC4), vertical = cp437ToUnicode(0xB3);
-      for (int column = 1; column < width - 1; ++column) {
-        put(column, 0, horizontal);
-        put(column, height - 1, horizontal);
-      }
-      for (int row = 1; row < height - 1; ++row) {
-        put(0, row, vertical);
-        put(width - 1, row, vertical);
-      }
-      put(0, 0, cp437ToUnicode(0xDA));
-      put(width - 1, 0, cp437ToUnicode(0xBF));
-      put(0, height - 1, cp437ToUnicode(0xC0));
-      put(width - 1, height - 1, cp437ToUnicode(0xD9));
+void paintGroupBox(HWND hwnd, Painter& painter) {
+  int width = painter.width();
+  int height = painter.height();
+  Role role = WinIsWindowEnabled(hwnd) ? Role::Static : Role::Disabled;
+  CoveredCells covered(hwnd, width, height);
+  auto put = [&](int column, int row, char32_t ch) {
+    if (!covered(column, row)) painter.put(column, row, ch, role);
+  };
+  if (width >= 2 && height >= 2) {
+    // Box-drawing lines of code page 437: the painter turns them into the terminal's own.
+    const char32_t horizontal = cp437ToUnicode(0xC4), vertical = cp437ToUnicode(0xB3);
+    for (int column = 1; column < width - 1; ++column) {
+      put(column, 0, horizontal);
+      put(column, height - 1, horizontal);
     }
-    // The title, set off by a blank on each side, from the second column of the top line.
-    std::string title = windowText(hwnd);
-    if (!title.empty() && width >= 3) {
-      std::string shown = " " + title + " ";
-      int room = width - 2;
-      if (static_cast<int>(shown.size()) > room) shown.resize(static_cast<size_t>(room));
-      for (int i = 0; i < static_cast<int>(shown.size()); ++i)
-        put(1 + i, 0, cp437ToUnicode(static_cast<unsigned char>(shown[static_cast<size_t>(i)])));
+    for (int row = 1; row < height - 1; ++row) {
+      put(0, row, vertical);
+      put(width - 1, row, vertical);
     }
+    put(0, 0, cp437ToUnicode(0xDA));
+    put(width - 1, 0, cp437ToUnicode(0xBF));
+    put(0, height - 1, cp437ToUnicode(0xC0));
+    put(width - 1, height - 1, cp437ToUnicode(0xD9));
   }
-  WinEndPaint(hps);
+  // The title, set off by a blank on each side, from the second column of the top line.
+  std::string title = windowText(hwnd);
+  if (!title.empty() && width >= 3) {
+    std::string shown = " " + title + " ";
+    int room = width - 2;
+    if (static_cast<int>(shown.size()) > room) shown.resize(static_cast<size_t>(room));
+    for (int i = 0; i < static_cast<int>(shown.size()); ++i)
+      put(1 + i, 0, cp437ToUnicode(static_cast<unsigned char>(shown[static_cast<size_t>(i)])));
+  }
 }
 
 }  // namespace pm::controls

@@ -4,15 +4,10 @@
 // a double click adds BN_DBLCLICKED. BM_SETCHECK, the program's own setting, notifies nobody.
 #include <vector>
 
-#include "pm/controls/control_support.h"
+#include "pm/controls/radio_button.h"
 
 namespace pm::controls {
 namespace {
-
-struct RadioButton {
-  bool checked = false;
-  bool tracking = false;  // button 1 went down inside and has not come up yet
-};
 
 bool isRadioButton(HWND hwnd) {
   return (LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, MPVOID, MPVOID)) & DLGC_RADIOBUTTON) != 0;
@@ -43,15 +38,6 @@ void setChecked(HWND hwnd, RadioButton& radio, bool checked) {
   repaint(hwnd);
 }
 
-// The user's selection: this one checked, the rest of the group cleared, the owner told.
-void select(HWND hwnd, RadioButton& radio) {
-  if (!WinIsWindowEnabled(hwnd)) return;
-  for (HWND other : groupOf(hwnd))
-    if (other != hwnd && isRadioButton(other)) WinSendMsg(other, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
-  setChecked(hwnd, radio, true);
-  notifyOwner(hwnd, BN_CLICKED);
-}
-
 LONG checkedIndex(HWND hwnd) {
   LONG index = 0;
   for (HWND member : groupOf(hwnd)) {
@@ -62,90 +48,56 @@ LONG checkedIndex(HWND hwnd) {
   return -1;
 }
 
-void paint(HWND hwnd, const RadioButton& radio) {
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-  if (Painter* painter = painterFromHps(hps)) {
-    bool enabled = WinIsWindowEnabled(hwnd);
-    bool focused = enabled && hasFocus(hwnd);
-    Role role = enabled ? Role::Window : Role::Disabled;
-    Role labelRole = focused ? Role::ButtonFocus : role;
-    painter->fill(0, 0, painter->width(), painter->height(), U' ', Role::Window);
-    int row = middleRow(*painter);
-    painter->put(0, row, U'(', role);
-    painter->put(1, row, radio.checked ? cp437ToUnicode(0x07) : U' ', role);
-    painter->put(2, row, U')', role);
-    std::string text = windowText(hwnd);
-    // The gap after the mark goes first when the label would not fit the control.
-    int column = painter->width() >= 4 + mnemonicTextWidth(text) ? 4 : 3;
-    painter->mnemonicText(column, row, text, labelRole);
-    // The terminal's cursor marks the focused button, on its mark.
-    if (focused) painter->setCaret(1, row);
-  }
-  WinEndPaint(hps);
-}
-
 }  // namespace
 
-MRESULT radioButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  RadioButton* radio = stateOf<RadioButton>(hwnd);
-  if (msg == WM_CREATE) {
-    createState<RadioButton>(hwnd);
-    return 0;
-  }
-  if (radio == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+// The user's selection: this one checked, the rest of the group cleared, the owner told.
+void RadioButton::activate(HWND hwnd, bool) {
+  if (!WinIsWindowEnabled(hwnd)) return;
+  for (HWND other : groupOf(hwnd))
+    if (other != hwnd && isRadioButton(other))
+      WinSendMsg(other, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
+  setChecked(hwnd, *this, true);
+  notifyOwner(hwnd, BN_CLICKED);
+}
 
+// The first click of the pair has selected the button already.
+void RadioButton::doubleClick(HWND hwnd, MPARAM, MPARAM, MRESULT& result) {
+  if (WinIsWindowEnabled(hwnd)) notifyOwner(hwnd, BN_DBLCLICKED);
+  result = MRFROMLONG(TRUE);
+}
+
+bool RadioButton::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& result) {
   switch (msg) {
-    case WM_DESTROY:
-      destroyState<RadioButton>(hwnd);
-      return 0;
-    case WM_PAINT:
-      paint(hwnd, *radio);
-      return 0;
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_BUTTON | DLGC_RADIOBUTTON);
-    case WM_MATCHMNEMONIC:
-      return matchMnemonic(hwnd, mp1);
     case BM_SETCHECK: {
-      bool was = radio->checked;
-      setChecked(hwnd, *radio, SHORT1FROMMP(mp1) != 0);
-      return MRFROMLONG(was);
+      bool was = checked;
+      setChecked(hwnd, *this, SHORT1FROMMP(mp1) != 0);
+      result = MRFROMLONG(was);
+      return true;
     }
-    case BM_QUERYCHECK:
-      return MRFROMLONG(radio->checked);
+    case BM_QUERYCHECK: result = MRFROMLONG(checked); return true;
     case BM_QUERYCHECKINDEX:
-      return MRFROMLONG(static_cast<ULONG>(checkedIndex(hwnd)));
-    case BM_QUERYHILITE:
-      return MRFROMLONG(radio->tracking);
-    case BM_CLICK:
-      select(hwnd, *radio);
-      return 0;
-    case WM_CHAR:
-      if (isSpaceKey(mp1, mp2)) {
-        if (!(SHORT1FROMMP(mp1) & KC_KEYUP)) select(hwnd, *radio);
-        return MRFROMLONG(TRUE);
-      }
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_BUTTON1DOWN:
-      if (!WinIsWindowEnabled(hwnd)) return MRFROMLONG(TRUE);
-      radio->tracking = true;
-      WinSetCapture(HWND_DESKTOP, hwnd);
-      WinSetFocus(HWND_DESKTOP, hwnd);
-      return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP: {
-      if (!radio->tracking) return MRFROMLONG(TRUE);
-      radio->tracking = false;
-      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-      int column = 0, row = 0;
-      if (mouseCell(hwnd, mp1, &column, &row)) select(hwnd, *radio);
-      return MRFROMLONG(TRUE);
-    }
-    case WM_BUTTON1DBLCLK:
-      // The first click of the pair has selected the button already.
-      if (WinIsWindowEnabled(hwnd)) notifyOwner(hwnd, BN_DBLCLICKED);
-      return MRFROMLONG(TRUE);
-    default:
-      return defaultControlProc(hwnd, msg, mp1, mp2);
+      result = MRFROMLONG(static_cast<ULONG>(checkedIndex(hwnd)));
+      return true;
+    default: return ButtonControl::handle(hwnd, msg, mp1, mp2, result);
   }
+}
+
+void RadioButton::paintCells(HWND hwnd, Painter& painter) {
+  bool enabled = WinIsWindowEnabled(hwnd);
+  bool focused = enabled && hasFocus(hwnd);
+  Role role = enabled ? Role::Window : Role::Disabled;
+  Role labelRole = focused ? Role::ButtonFocus : role;
+  painter.fill(0, 0, painter.width(), painter.height(), U' ', Role::Window);
+  int row = middleRow(painter);
+  painter.put(0, row, U'(', role);
+  painter.put(1, row, checked ? cp437ToUnicode(0x07) : U' ', role);
+  painter.put(2, row, U')', role);
+  std::string text = windowText(hwnd);
+  // The gap after the mark goes first when the label would not fit the control.
+  int column = painter.width() >= 4 + mnemonicTextWidth(text) ? 4 : 3;
+  painter.mnemonicText(column, row, text, labelRole);
+  // The terminal's cursor marks the focused button, on its mark.
+  if (focused) painter.setCaret(1, row);
 }
 
 }  // namespace pm::controls

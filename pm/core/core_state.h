@@ -45,6 +45,12 @@ struct Window {
   int caretColumn = -1, caretRow = -1;
   bool destroying = false;
   bool castsShadow = false;  // a top-level window: dims the cells right of it and below it
+  // Pixels: a top-level window's damage (logical pixels, top-left origin, within it), what a
+  // higher layer said it is, and whether a modal loop runs for it.
+  std::vector<PixelRect> pixelDamage;
+  TopLevelKind topLevelKind = TopLevelKind::Other;
+  bool modal = false;
+  bool fixedPlace = false;  // a frame the user may not move
 };
 
 struct Core {
@@ -94,6 +100,10 @@ struct Core {
   // frame is asked once to close.
   bool desktopClosing = false;
   std::vector<HWND> framesAskedToClose;
+  // Pixels: what the backend was last told of each top-level window, and their order.
+  std::map<HWND, TopLevelInfo> shownTopLevels;
+  std::vector<uint32_t> shownStack;
+  bool composingFresh = false;  // the paint check's composition: nothing is presented
 };
 
 // Inline, as nearly every call of the window system asks for it (dozens of times a key).

@@ -64,11 +64,15 @@ void resetState() {
 
 LONG desktopWidth() {
   Core& c = state();
-  return c.backend ? c.backend->columns() * 8 : 0;
+  if (!c.backend) return 0;
+  return c.backend->surfaceKind() == SurfaceKind::Pixels ? c.backend->desktopWidth()
+                                                         : c.backend->columns() * 8;
 }
 LONG desktopHeight() {
   Core& c = state();
-  return c.backend ? c.backend->rows() * 16 : 0;
+  if (!c.backend) return 0;
+  return c.backend->surfaceKind() == SurfaceKind::Pixels ? c.backend->desktopHeight()
+                                                         : c.backend->rows() * 16;
 }
 
 }  // namespace pm::core

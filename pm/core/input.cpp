@@ -6,6 +6,7 @@
 
 #include "pm/core/core_state.h"
 #include "pm/core/painter.h"
+#include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 
 using namespace pm::core;
@@ -120,6 +121,75 @@ void handlePaste(const std::u32string& text) {
   WinSendMsg(target, EM_PASTE, MPFROMP(bytes.c_str()), MPFROMLONG(refused));
 }
 
+// Activates a top-level window, or when it is disabled (the owner of a modal dialog) the
+// topmost enabled window it owns.
+void activateOrItsModal(HWND top) {
+  if (!top) return;
+  HWND target = top;
+  if (!isEffectivelyEnabled(target)) {
+    const auto& tops = state().desktop.children;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it)
+      if ((*it)->owner && topLevelOf((*it)->owner) == top && ((*it)->style & WS_VISIBLE) &&
+          isEffectivelyEnabled((*it)->handle)) {
+        target = (*it)->handle;
+        break;
+      }
+    if (target == top) return;
+  }
+  if (target != WinQueryActiveWindow(HWND_DESKTOP)) WinSetActiveWindow(HWND_DESKTOP, target);
+}
+
+// A pixel backend's click: the point in the top-level window that received it, on the desktop
+// (PM's lower-left origin), and the window there; a double click is a second press within a
+// few pixels of the first.
+constexpr int kDoubleClickPixels = 4;
+
+void handleMousePixels(const pm::MouseInput& m, uint32_t window, uint64_t timeMs) {
+  Core& c = state();
+  Window* top = lookup(static_cast<HWND>(window));
+  if (!top || top->parent != &c.desktop) return;
+  POINTL point{top->x + m.x, top->y + top->cy - 1 - m.y};
+  HWND target = WinQueryCapture(HWND_DESKTOP);
+  const bool captured = target != 0;
+  if (!target) target = windowAtPixel(point.x, point.y);
+  if (!target) return;
+  if (!captured && !isEffectivelyEnabled(target)) {
+    // A click on a disabled window beeps; on the owner of a modal dialog it also brings the
+    // dialog forward, as a window manager does when the owner's X window is clicked.
+    if (m.action == pm::MouseAction::Down) {
+      c.beepPending = true;
+      activateOrItsModal(topLevelOf(target));
+    }
+    return;
+  }
+  if (m.action != pm::MouseAction::Move && m.button != 1 && m.button != 2) return;
+  ULONG msg = WM_MOUSEMOVE;
+  if (m.action == pm::MouseAction::Down) {
+    const bool dbl = m.button == c.lastDownButton &&
+                     std::abs(point.x - c.lastDownColumn) <= kDoubleClickPixels &&
+                     std::abs(point.y - c.lastDownRow) <= kDoubleClickPixels &&
+                     timeMs - c.lastDownTime <= kDoubleClickMs;
+    if (dbl) {
+      msg = m.button == 1 ? WM_BUTTON1DBLCLK : WM_BUTTON2DBLCLK;
+      c.lastDownButton = 0;
+    } else {
+      msg = m.button == 1 ? WM_BUTTON1DOWN : WM_BUTTON2DOWN;
+      c.lastDownButton = m.button;
+      c.lastDownColumn = static_cast<int>(point.x);
+      c.lastDownRow = static_cast<int>(point.y);
+      c.lastDownTime = timeMs;
+    }
+    const HWND targetTop = topLevelOf(target);
+    if (!captured && targetTop && targetTop != WinQueryActiveWindow(HWND_DESKTOP))
+      WinSetActiveWindow(HWND_DESKTOP, targetTop);
+  } else if (m.action == pm::MouseAction::Up) {
+    msg = m.button == 1 ? WM_BUTTON1UP : WM_BUTTON2UP;
+  }
+  if (!lookup(target)) return;
+  WinMapWindowPoints(HWND_DESKTOP, target, &point, 1);
+  post(target, msg, MPFROM2SHORT(point.x, point.y), MPFROM2SHORT(0, KC_NONE));
+}
+
 void handleMouse(const pm::MouseInput& m, uint64_t timeMs) {
   Core& c = state();
   HWND target = WinQueryCapture(HWND_DESKTOP);
@@ -178,6 +248,36 @@ void handleClose() {
   if (!closeLateFrames() && !c.framesAskedToClose.empty()) post(0, WM_QUIT, MPVOID, MPVOID);
 }
 
+// A pixel backend's window: the top-level window it names, or nullptr.
+Window* topLevelNamed(uint32_t id) {
+  Window* w = lookup(static_cast<HWND>(id));
+  return w && w->parent == &state().desktop ? w : nullptr;
+}
+
+// The window manager or the user put a window elsewhere: the core takes its real rect.
+void handleWindowGeometry(const pm::InputEvent& event) {
+  Window* w = topLevelNamed(event.window);
+  if (!w) return;
+  const pm::PixelRect& r = event.rect;
+  if (r.x == w->x && r.y == w->y && r.width == w->cx && r.height == w->cy) return;
+  WinSetWindowPos(w->handle, 0, r.x, r.y, r.width, r.height, SWP_MOVE | SWP_SIZE);
+}
+
+// The focus came to a window: it is activated, unless it is disabled (the owner of a modal
+// dialog), when the modal window it owns comes forward instead.
+void handleWindowActivated(const pm::InputEvent& event) {
+  if (Window* w = topLevelNamed(event.window)) activateOrItsModal(w->handle);
+}
+
+// The window manager asked to close a window: WM_CLOSE, as its system menu's Close sends it
+// (to a frame's client when it has one).
+void handleWindowClose(const pm::InputEvent& event) {
+  Window* w = topLevelNamed(event.window);
+  if (!w || !isOfFrameClass(w->handle)) return;
+  const HWND client = WinWindowFromID(w->handle, FID_CLIENT);
+  post(client ? client : w->handle, WM_CLOSE, MPVOID, MPVOID);
+}
+
 }  // namespace
 
 namespace pm::core {
@@ -219,7 +319,9 @@ void handleInput(const InputEvent& event) {
       handleKey(event.key);
       break;
     case InputKind::Mouse:
-      handleMouse(event.mouse, event.timeMs);
+      if (event.window && pixelSurface())
+        handleMousePixels(event.mouse, event.window, event.timeMs);
+      else handleMouse(event.mouse, event.timeMs);
       break;
     case InputKind::Resize:
       handleResize();
@@ -231,6 +333,9 @@ void handleInput(const InputEvent& event) {
       requestRedraw(true);
       break;
     case InputKind::Paste: handlePaste(event.text); break;
+    case InputKind::WindowGeometry: handleWindowGeometry(event); break;
+    case InputKind::WindowActivated: handleWindowActivated(event); break;
+    case InputKind::WindowClose: handleWindowClose(event); break;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pm/core/modal_loop.h"
+#include "pm/core/pixel_composer.h"
 #include "pm/core/window_system.h"
 
 namespace pm {
@@ -18,6 +19,8 @@ void runModalLoop(HWND window, HWND owner, const bool& done, bool* quitSeen) {
   };
   disable(owner);
   disable(core::topLevelOf(owner));
+  const HWND top = core::topLevelOf(window);
+  core::setTopLevelModal(top, true);
 
   QMSG qmsg{};
   while (!done) {
@@ -29,6 +32,7 @@ void runModalLoop(HWND window, HWND owner, const bool& done, bool* quitSeen) {
     WinDispatchMsg(0, &qmsg);
   }
 
+  core::setTopLevelModal(top, false);
   for (auto it = disabled.rbegin(); it != disabled.rend(); ++it)
     if (WinIsWindow(0, *it)) WinEnableWindow(*it, TRUE);
   // The owner's window takes the activation back from the modal window.

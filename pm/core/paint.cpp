@@ -9,6 +9,8 @@
 
 #include "pm/core/core_state.h"
 #include "pm/core/painter.h"
+#include "pm/core/pixel_composer.h"
+#include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 
 using namespace pm::core;
@@ -278,6 +280,10 @@ namespace pm::core {
 
 void requestRedraw(bool full) {
   Core& c = state();
+  if (pixelSurface()) {
+    damageEveryTopLevel();
+    return;
+  }
   if (full) c.fullRedraw = true;
   addDamage(c.damage, CellRect{0, 0, desktopColumns(), desktopRows()});
 }
@@ -285,6 +291,10 @@ void requestRedraw(bool full) {
 void damageWindow(HWND hwnd) {
   Window* w = lookup(hwnd);
   if (!w || w == &state().objectRoot) return;
+  if (pixelSurface()) {
+    damageWindowPixels(hwnd);
+    return;
+  }
   if (w == &state().desktop) {
     requestRedraw();
     return;
@@ -305,6 +315,15 @@ void setCastsShadow(HWND hwnd) {
 void composeAndPresent() {
   Core& c = state();
   if (!c.backend || c.composing) return;
+  if (pixelSurface()) {
+    composeAndPresentPixels();
+    if (paintCheck()) paintCheck()();
+    if (c.beepPending) {
+      c.beepPending = false;
+      c.backend->beep();
+    }
+    return;
+  }
   const int columns = c.backend->columns(), rows = c.backend->rows();
   if (c.grid.columns() != columns || c.grid.rows() != rows) {
     c.grid.resize(columns, rows);
@@ -361,6 +380,12 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
   if (!w || w == &state().desktop) return 0;
   const HPS hps = nextHps++;
   if (nextHps == 0) nextHps = 1;
+  if (pixelSurface()) {  // a pixel painter during composition; otherwise it damages, as below
+    if (state().composing) bindPixelPainter(hps, hwnd);
+    else damageWindow(hwnd);
+    if (prclPaint) *prclPaint = RECTL{0, 0, w->cx, w->cy};
+    return hps;
+  }
   // Outside composition nothing reaches the screen: the window is damaged instead, and draws
   // when the screen is next composed.
   CellRect clip = clipOf(w);
@@ -373,7 +398,13 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
   return hps;
 }
 
-BOOL WinEndPaint(HPS hps) { return painters().erase(hps) ? TRUE : FALSE; }
+BOOL WinEndPaint(HPS hps) {
+  if (pixelSurface()) {
+    unbindPixelPainter(hps);
+    return hps ? TRUE : FALSE;
+  }
+  return painters().erase(hps) ? TRUE : FALSE;
+}
 
 // prcl is in the window's pixels; the cells it touches are damaged (the whole window without
 // one). Children are always included: they lie within their parent's cells.
@@ -382,6 +413,10 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL) {
   if (!w) return FALSE;
   if (!prcl || w == &state().desktop) {
     damageWindow(hwnd);
+    return TRUE;
+  }
+  if (pixelSurface()) {
+    damageWindowRectPixels(hwnd, *prcl);
     return TRUE;
   }
   const CellRect cells = windowCells(hwnd);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "pm/core/core_state.h"
+#include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 
 using namespace pm::core;
@@ -63,6 +64,25 @@ HWND hitTest(HWND hwnd, int column, int row, const CellRect& clip) {
 }
 }  // namespace
 
+// The same in pixels: the point is in the window's parent's coordinates.
+HWND hitTestPixel(HWND hwnd, LONG x, LONG y) {
+  Window* w = lookup(hwnd);
+  if (!w || !(w->style & WS_VISIBLE) || w->destroying) return 0;
+  if (x < w->x || y < w->y || x >= w->x + w->cx || y >= w->y + w->cy) return 0;
+  const LONG inX = x - w->x, inY = y - w->y;
+  std::vector<HWND> children;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+    children.push_back((*it)->handle);
+  for (HWND child : children)
+    if (HWND hit = hitTestPixel(child, inX, inY)) return hit;
+  if (!(w = lookup(hwnd))) return 0;
+  const auto answer =
+      static_cast<SHORT>(SHORT1FROMMR(send(w, WM_HITTEST, MPFROM2SHORT(inX, inY), MPVOID)));
+  if (answer == HT_TRANSPARENT) return 0;
+  if (answer == HT_DISCARD || answer == HT_ERROR) return kDiscarded;
+  return hwnd;
+}
+
 HWND windowAtCell(int column, int row) {
   Core& c = state();
   const CellRect screen{0, 0, desktopColumns(), desktopRows()};
@@ -70,6 +90,16 @@ HWND windowAtCell(int column, int row) {
   for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it) tops.push_back((*it)->handle);
   for (HWND top : tops)
     if (HWND hit = hitTest(top, column, row, screen)) return hit == kDiscarded ? 0 : hit;
+  return 0;
+}
+
+HWND windowAtPixel(LONG x, LONG y) {
+  Core& c = state();
+  std::vector<HWND> tops;
+  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it)
+    tops.push_back((*it)->handle);
+  for (HWND top : tops)
+    if (HWND hit = hitTestPixel(top, x, y)) return hit == kDiscarded ? 0 : hit;
   return 0;
 }
 
@@ -157,9 +187,16 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
   const LONG oldCx = w->cx, oldCy = w->cy, oldX = w->x, oldY = w->y;
   // A window moved, sized, restacked, minimized or restored damages where it was and where
   // it is now.
+  // On a pixel surface a top-level window that keeps its size keeps its picture: the window
+  // server shows it where it now is.
   constexpr ULONG kReshapes =
       SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE;
-  if (f & kReshapes) damageWindow(hwnd);
+  const bool resized =
+      (f & SWP_SIZE) && (std::max<LONG>(0, swp.cx) != oldCx || std::max<LONG>(0, swp.cy) != oldCy);
+  const bool picturesKept = pixelSurface() && w->parent == &c.desktop && !resized &&
+                            !(f & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE));
+  const bool damages = (f & kReshapes) && !picturesKept;
+  if (damages) damageWindow(hwnd);
   if (f & SWP_SIZE) {
     w->cx = std::max<LONG>(0, swp.cx);
     w->cy = std::max<LONG>(0, swp.cy);
@@ -189,7 +226,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
       (w->windowClass->style & CS_MOVENOTIFY))
     send(w, WM_MOVE, MPVOID, MPVOID);
   if (!(w = lookup(hwnd))) return FALSE;
-  if (f & kReshapes) damageWindow(hwnd);
+  if (damages || (picturesKept && (w->cx != oldCx || w->cy != oldCy))) damageWindow(hwnd);
   if (f & SWP_SHOW) setVisible(w, true);
   if ((w = lookup(hwnd)) && (f & SWP_HIDE)) setVisible(w, false);
   if ((w = lookup(hwnd)) && (f & SWP_ACTIVATE)) WinSetActiveWindow(HWND_DESKTOP, hwnd);

@@ -53,6 +53,8 @@ int desktopRows();
 // The topmost visible window at a terminal cell (the deepest child), passing over windows that
 // answer WM_HITTEST with HT_TRANSPARENT; 0 for the desktop or when one answered HT_DISCARD.
 HWND windowAtCell(int column, int row);
+// The same on a pixel surface, at a desktop point (pixels, lower-left origin).
+HWND windowAtPixel(LONG x, LONG y);
 
 // The child of the desktop (or of the object window) that contains hwnd; hwnd itself for a
 // top-level window; 0 for the desktop or an invalid handle.

@@ -6,11 +6,13 @@
 
 #include "pm/core/layer_hooks.h"
 #include "pm/core/modal_loop.h"
+#include "pm/core/pixel_composer.h"
 #include "pm/core/resources.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
 #include "pm/dialog/dialog_internal.h"
 #include "pm/dialog/dialog_layout.h"
+#include "pm/dialog/dialog_pixels.h"
 #include "pm/dialog/dialog_state.h"
 
 namespace pm::dialog {
@@ -83,6 +85,26 @@ void focusChanged(HWND hwndFocus) {
   if (wanted) WinSendMsg(wanted, BM_SETDEFAULT, MPFROMSHORT(TRUE), MPVOID);
 }
 
+// Where the frame and each item of a template go, in pixels: from the font on a pixel surface,
+// from the cell layout on cells.
+std::vector<ItemPixels> placeDialogItems(const DLGTEMPLATE& tpl) {
+  if (const TextMeasure* measure = core::textMeasure()) return layoutDialogPixels(tpl, *measure);
+  const DLGTITEM& frameItem = tpl.items[0];
+  const FrameInsets insets = frameInsets(frameItem.flStyle, frameItem.flCreateFlags);
+  const std::vector<ItemCells> layout = layoutDialogTemplate(tpl);
+  std::vector<ItemPixels> places;
+  places.push_back({dialogUnitsToPixelsX(frameItem.x), dialogUnitsToPixelsY(frameItem.y),
+                    (layout[0].right + insets.left + insets.right) * kCellWidth,
+                    (layout[0].top + insets.bottom + insets.top) * kCellHeight});
+  for (size_t i = 1; i < layout.size(); ++i) {
+    const ItemCells& at = layout[i];
+    places.push_back({(insets.left + at.left) * kCellWidth,
+                      (insets.bottom + at.bottom) * kCellHeight, (at.right - at.left) * kCellWidth,
+                      (at.top - at.bottom) * kCellHeight});
+  }
+  return places;
+}
+
 }  // namespace
 
 HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTEMPLATE& tpl,
@@ -90,17 +112,17 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
   if (!tpl.items || tpl.cItems == 0) return 0;
   registerHookOnce();
   const DLGTITEM& frameItem = tpl.items[0];
-  // The template gives the inside of the dialog; the frame adds its border and title bar.
-  const FrameInsets insets = frameInsets(frameItem.flStyle, frameItem.flCreateFlags);
-  const std::vector<ItemCells> layout = layoutDialogTemplate(tpl);
-  const LONG cx = (layout[0].right + insets.left + insets.right) * kCellWidth;
-  const LONG cy = (layout[0].top + insets.bottom + insets.top) * kCellHeight;
+  // The template gives the inside of the dialog; the frame adds its border and title bar: in
+  // pixels exactly, in cells by the cell layout's rules.
+  const std::vector<ItemPixels> places = placeDialogItems(tpl);
   FRAMECDATA fcd{sizeof(FRAMECDATA), frameItem.flCreateFlags, 0, frameItem.id};
-  const HWND frame = WinCreateWindow(
-      hwndParent ? hwndParent : HWND_DESKTOP, frameItem.pszClassName ? frameItem.pszClassName : WC_FRAME,
-      frameItem.pszText, frameItem.flStyle & ~WS_VISIBLE, dialogUnitsToPixelsX(frameItem.x),
-      dialogUnitsToPixelsY(frameItem.y), cx, cy, hwndOwner, HWND_TOP, frameItem.id, &fcd, nullptr);
+  const HWND frame =
+      WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP,
+                      frameItem.pszClassName ? frameItem.pszClassName : WC_FRAME, frameItem.pszText,
+                      frameItem.flStyle & ~WS_VISIBLE, places[0].x, places[0].y, places[0].cx,
+                      places[0].cy, hwndOwner, HWND_TOP, frameItem.id, &fcd, nullptr);
   if (!frame) return 0;
+  core::setTopLevelKind(frame, TopLevelKind::Dialog);
   core::setCastsShadow(frame);  // a dialog stands above its owner (a top-level one only)
   auto st = std::make_shared<DialogState>();
   st->owner = hwndOwner;
@@ -113,11 +135,10 @@ HWND createDialog(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
   HWND previous = HWND_TOP;
   for (ULONG i = 1; i < tpl.cItems; ++i) {
     const DLGTITEM& item = tpl.items[i];
-    const ItemCells& at = layout[i];
-    const HWND control = WinCreateWindow(
-        frame, item.pszClassName, item.pszText, item.flStyle, (insets.left + at.left) * kCellWidth,
-        (insets.bottom + at.bottom) * kCellHeight, (at.right - at.left) * kCellWidth,
-        (at.top - at.bottom) * kCellHeight, frame, previous, item.id, nullptr, nullptr);
+    const ItemPixels& at = places[i];
+    const HWND control =
+        WinCreateWindow(frame, item.pszClassName, item.pszText, item.flStyle, at.x, at.y, at.cx,
+                        at.cy, frame, previous, item.id, nullptr, nullptr);
     if (!control) {  // a class that does not exist fails the dialog, as in PM
       WinDestroyWindow(frame);
       return 0;

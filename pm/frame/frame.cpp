@@ -6,6 +6,8 @@
 
 #include "pm/core/layer_hooks.h"
 #include "pm/core/painter.h"
+#include "pm/core/pixel_composer.h"
+#include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 #include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
@@ -66,8 +68,32 @@ void paintFrame(HWND hwnd) {
   WinEndPaint(hps);
 }
 
+// On a pixel surface: which edges a point lies on, within the border or, along an edge, within
+// a title bar's height of a corner (where the look marks the corners), which sizes both ways.
+unsigned edgesAtPixels(HWND frame, MPARAM mp1, const TextMeasure& measure) {
+  const FrameState* state = frameState(frame);
+  const core::PixelFrameMetrics metrics = core::pixelFrameMetrics(measure);
+  const LONG border = core::pixelFrameBorder(WinQueryWindowULong(frame, QWL_STYLE),
+                                             state ? state->createFlags : 0, metrics);
+  RECTL rect{};
+  WinQueryWindowRect(frame, &rect);
+  const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  const LONG corner = border + metrics.titleBarHeight;
+  const bool left = x < border, right = x >= rect.xRight - border;
+  const bool bottom = y < border, top = y >= rect.yTop - border;
+  const bool acrossX = left || right, acrossY = bottom || top;
+  unsigned edges = 0;
+  if (left || (acrossY && x < corner)) edges |= static_cast<unsigned>(SizeEdge::Left);
+  if (right || (acrossY && x >= rect.xRight - corner))
+    edges |= static_cast<unsigned>(SizeEdge::Right);
+  if (bottom || (acrossX && y < corner)) edges |= static_cast<unsigned>(SizeEdge::Bottom);
+  if (top || (acrossX && y >= rect.yTop - corner)) edges |= static_cast<unsigned>(SizeEdge::Top);
+  return edges;
+}
+
 // Which edges of a sizing border a cell of the frame lies on.
 unsigned edgesAt(HWND frame, MPARAM mp1) {
+  if (const TextMeasure* measure = core::textMeasure()) return edgesAtPixels(frame, mp1, *measure);
   const core::CellRect cells = core::windowCells(frame);
   const core::CellOffset at = core::cellOfMouse(frame, mp1);
   const LONG column = at.column;
@@ -221,6 +247,10 @@ void frameCells(HWND frame, LONG& columns, LONG& rows) {
 void layoutFrame(HWND frame) {
   FrameState* state = frameState(frame);
   if (!state) return;
+  if (const TextMeasure* measure = core::textMeasure()) {
+    layoutFramePixels(frame, *measure);
+    return;
+  }
   LONG columns = 0;
   LONG rows = 0;
   frameCells(frame, columns, rows);
@@ -257,6 +287,7 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const auto* data = static_cast<const FRAMECDATA*>(PVOIDFROMMP(mp1));
       FrameState& state = frames()[hwnd];
       if (data) state.createFlags = data->flCreateFlags;
+      core::setTopLevelMovable(hwnd, !(state.createFlags & core::kFrameNotMovable));
       createFrameControls(hwnd, data);
       return MRFROMLONG(FALSE);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "pm/core/text_measure.h"
 #include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
 #include "pm/menu/menu.h"
@@ -50,28 +51,66 @@ std::string titleOf(HWND frame) {
   return buffer;
 }
 
-// Where a minimized frame goes: the first free place along the bottom row, left to right.
-SWP minimizedPlace(HWND frame) {
-  const LONG titleColumns = std::clamp<LONG>(static_cast<LONG>(titleOf(frame).size()) + 2, 8, 30);
-  const LONG columns = titleColumns + (WinWindowFromID(frame, FID_SYSMENU) ? 3 : 0);
-  std::vector<std::pair<LONG, LONG>> taken;  // column spans of the other minimized frames
-  for (HWND other = WinQueryWindow(HWND_DESKTOP, QW_TOP); other; other = WinQueryWindow(other, QW_NEXT)) {
+// The spans of x the other minimized frames take along the bottom, in pixels.
+std::vector<std::pair<LONG, LONG>> minimizedSpans(HWND frame) {
+  std::vector<std::pair<LONG, LONG>> taken;
+  for (HWND other = WinQueryWindow(HWND_DESKTOP, QW_TOP); other;
+       other = WinQueryWindow(other, QW_NEXT)) {
     const FrameState* state = frameState(other);
     if (other == frame || !state || !state->minimized) continue;
     SWP swp{};
     WinQueryWindowPos(other, &swp);
-    taken.emplace_back(swp.x / kCellWidth, (swp.x + swp.cx) / kCellWidth);
+    taken.emplace_back(swp.x, swp.x + swp.cx);
   }
-  LONG column = 0;
+  return taken;
+}
+
+// The first place from the left where a span of width is free of the taken ones (pixels or
+// columns, as the spans are).
+LONG firstFree(const std::vector<std::pair<LONG, LONG>>& taken, LONG width) {
+  LONG x = 0;
   for (bool moved = true; moved;) {
     moved = false;
     for (const auto& [left, right] : taken) {
-      if (column < right && column + columns > left) {
-        column = right;
+      if (x < right && x + width > left) {
+        x = right;
         moved = true;
       }
     }
   }
+  return x;
+}
+
+// On a pixel surface: a tile of the title bar inside its border, as wide as its title (within
+// limits) and its system-menu button.
+SWP minimizedPlacePixels(HWND frame, const TextMeasure& measure) {
+  const core::PixelFrameMetrics metrics = core::pixelFrameMetrics(measure);
+  const FrameState* state = frameState(frame);
+  const LONG border = core::pixelFrameBorder(WinQueryWindowULong(frame, QWL_STYLE),
+                                             state ? state->createFlags : 0, metrics);
+  const LONG title = std::clamp<LONG>(measure.textWidth(titleOf(frame)) + 16, 64, 240);
+  SWP place{};
+  place.cx =
+      title + (WinWindowFromID(frame, FID_SYSMENU) ? metrics.titleBarHeight : 0) + 2 * border;
+  place.cy = metrics.titleBarHeight + 2 * border;
+  place.x = firstFree(minimizedSpans(frame), place.cx);
+  place.y = 0;
+  return place;
+}
+
+// Where a minimized frame goes: the first free place along the bottom row, left to right.
+SWP minimizedPlace(HWND frame) {
+  if (const TextMeasure* measure = core::textMeasure())
+    return minimizedPlacePixels(frame, *measure);
+  const LONG titleColumns = std::clamp<LONG>(static_cast<LONG>(titleOf(frame).size()) + 2, 8, 30);
+  const LONG columns = titleColumns + (WinWindowFromID(frame, FID_SYSMENU) ? 3 : 0);
+  // The column spans of the other minimized frames.
+  std::vector<std::pair<LONG, LONG>> taken = minimizedSpans(frame);
+  for (auto& [left, right] : taken) {
+    left /= kCellWidth;
+    right /= kCellWidth;
+  }
+  const LONG column = firstFree(taken, columns);
   SWP place{};
   place.x = column * kCellWidth;
   place.y = 0;

@@ -2,6 +2,7 @@
 // (class procedure, title bar, moving and sizing, minimize and maximize, standard windows).
 #pragma once
 
+#include "pm/core/text_measure.h"
 #include "pm/core/units.h"
 #include "pm/frame/pm_frame.h"
 
@@ -39,6 +40,8 @@ bool hasBorder(HWND frame);
 // Places the frame controls (title bar, system menu, min/max buttons, action bar) and the
 // client in the frame's current size.
 void layoutFrame(HWND frame);
+// The same on a pixel surface, by the font's measure (frame_pixels.cpp).
+void layoutFramePixels(HWND frame, const TextMeasure& measure);
 // The frame's size in cells.
 void frameCells(HWND frame, LONG& columns, LONG& rows);
 // True when the frame is the active window.

@@ -1,6 +1,7 @@
 // frame_tracking.cpp: moving and sizing a frame, by the keyboard (the system menu's Move and
 // Size: arrows one cell at a time, Enter keeps, Esc goes back) and by dragging with the mouse
 // (the title bar moves, the sizing border and its corners size).
+#include "pm/core/text_measure.h"
 #include "pm/core/window_system.h"
 #include "pm/frame/frame_state.h"
 
@@ -131,8 +132,10 @@ void startMouseTracking(HWND frame, HWND captureWindow, Tracking what, unsigned 
 void trackingMouseMove(HWND frame, POINTL desktopPoint) {
   FrameState* state = frameState(frame);
   if (!state || !state->trackingByMouse) return;
-  const LONG dx = snap(desktopPoint.x - state->mouseStart.x, kCellWidth);
-  const LONG dy = snap(desktopPoint.y - state->mouseStart.y, kCellHeight);
+  // On cells the frame follows the mouse by whole cells; in pixels, pixel for pixel.
+  const bool pixels = core::pixelSurface();
+  const LONG dx = snap(desktopPoint.x - state->mouseStart.x, pixels ? 1 : kCellWidth);
+  const LONG dy = snap(desktopPoint.y - state->mouseStart.y, pixels ? 1 : kCellHeight);
   const SWP& start = state->trackStart;
   if (state->tracking == Tracking::Move) {
     WinSetWindowPos(frame, 0, start.x + dx, start.y + dy, 0, 0, SWP_MOVE);

@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <deque>
 
+#include "pm/core/pixel_composer.h"
 #include "pm/core/utf8.h"
 #include "pm/core/window_system.h"
+#include "pm/headless/pixel_screen.h"
+#include "pm/pixel/palette.h"
+#include "pm/pixel/pixel_path.h"
 
 namespace pm::headless {
 
@@ -39,11 +43,16 @@ struct Driver::Impl final : Backend {
   int starvedWaits = 0;
   bool checkingPaint = true;
   std::string paintFault;
+  std::unique_ptr<PixelScreen> pixelScreen;  // a pixel desktop
 
   // After each frame: what painting by damage left on the screen must be what composing the
   // whole screen afresh gives. The first difference is kept for the test to report.
   void checkPaint() {
     if (!checkingPaint || !paintFault.empty()) return;
+    if (pixelScreen) {
+      core::composeEveryTopLevelFresh(&Impl::checkSurface, this);
+      return;
+    }
     CellGrid fresh;
     Caret freshCaret;
     core::composeEverything(fresh, freshCaret);
@@ -69,8 +78,60 @@ struct Driver::Impl final : Backend {
                    " the caret is not where the focus window puts it";
   }
 
-  int columns() const override { return columns_; }
-  int rows() const override { return rows_; }
+  SurfaceKind surfaceKind() const override {
+    return pixelScreen ? SurfaceKind::Pixels : SurfaceKind::Cells;
+  }
+  // The pixel form: each top-level window's surface, painted by damage, against the same
+  // composed afresh; and what the backend was handed against the surface.
+  static void checkSurface(HWND top, const PixelSurface& byDamage, const PixelSurface& fresh,
+                           void* context) {
+    Impl* impl = static_cast<Impl*>(context);
+    if (!impl->paintFault.empty()) return;
+    const PixelSurface* shown = impl->pixelScreen->surface(static_cast<uint32_t>(top));
+    const char* fault = nullptr;
+    int x = 0, y = 0;
+    auto firstDifference = [&](const PixelSurface& a, const PixelSurface& b) {
+      if (a.width != b.width || a.height != b.height) return true;
+      for (y = 0; y < a.height; ++y)
+        for (x = 0; x < a.width; ++x)
+          if (a.at(x, y) != b.at(x, y)) return true;
+      return false;
+    };
+    if (firstDifference(byDamage, fresh)) fault = "painting by damage left";
+    else if (!shown || firstDifference(*shown, byDamage)) fault = "the backend was handed";
+    if (!fault) return;
+    char line[200];
+    std::snprintf(line, sizeof line, " a different pixel at (%d, %d) of top-level window %#x", x, y,
+                  static_cast<unsigned>(top));
+    impl->paintFault = "after step " + std::to_string(impl->stepsRun) + " " + fault + line +
+                       " than composing it afresh gives: a change was not repainted";
+  }
+
+  int columns() const override { return pixelScreen ? pixelScreen->width() / 8 : columns_; }
+  int rows() const override { return pixelScreen ? pixelScreen->height() / 16 : rows_; }
+  int desktopWidth() const override { return pixelScreen ? pixelScreen->width() : 0; }
+  int desktopHeight() const override { return pixelScreen ? pixelScreen->height() : 0; }
+  int pixelScale() const override { return pixelScreen ? pixelScreen->scale() : 1; }
+  void syncTopLevel(const TopLevelInfo& info) override {
+    if (pixelScreen) pixelScreen->sync(info);
+  }
+  void destroyTopLevel(uint32_t id) override {
+    if (pixelScreen) pixelScreen->destroy(id);
+  }
+  void restack(const std::vector<uint32_t>& bottomToTop) override {
+    if (pixelScreen) pixelScreen->restack(bottomToTop);
+  }
+  void presentSurface(uint32_t id, const PixelSurface& surface,
+                      const std::vector<PixelRect>& damage) override {
+    if (!pixelScreen) return;
+    if (!framePresented) {
+      framePresented = true;
+      ++frames;
+      pixelScreen->beginFrame();
+    }
+    pixelScreen->present(id, surface, damage);
+  }
+  bool framePresented = false;  // a pixel frame: set by its first surface, cleared at the wait
   void present(const CellGrid& grid, const Caret& caret) override {
     ++frames;
     lastFrameCells = 0;
@@ -93,6 +154,7 @@ struct Driver::Impl final : Backend {
   // Runs the next step when no event is pending; a step that made no event (a check) returns
   // without one, so that what it posted is handled before the next step runs.
   bool waitEvent(InputEvent& event, int) override {
+    framePresented = false;
     if (events.empty()) {
       if (steps.empty()) {
         starve();
@@ -176,9 +238,19 @@ Driver::Driver(int columns, int rows) : impl_(std::make_unique<Impl>()) {
   core::setPaintCheck([impl] { impl->checkPaint(); });
 }
 
+Driver::Driver(PixelDesktop desktop) : Driver(desktop.width / 8, desktop.height / 16) {
+  std::string why;
+  if (!pixel::installPixelPath(desktop.scale, &why)) {
+    std::fprintf(stderr, "headless driver: no pixel desktop: %s\n", why.c_str());
+    std::abort();
+  }
+  impl_->pixelScreen = std::make_unique<PixelScreen>(desktop.width, desktop.height, desktop.scale);
+}
+
 Driver::~Driver() {
   core::setPaintCheck(nullptr);
   installBackend(nullptr);
+  if (impl_->pixelScreen) pixel::removePixelPath();
 }
 
 Driver& Driver::type(std::string_view utf8) {
@@ -313,6 +385,88 @@ std::string Driver::paintFault() const { return impl_->paintFault; }
 void Driver::checkPaint(bool on) { impl_->checkingPaint = on; }
 void Driver::forgetPaintFault() { impl_->paintFault.clear(); }
 size_t Driver::pendingSteps() const { return impl_->steps.size() + impl_->events.size(); }
+
+Driver& Driver::clickAt(int x, int y, int button) {
+  mouseAt(MouseAction::Down, x, y, button);
+  return mouseAt(MouseAction::Up, x, y, button);
+}
+
+// The window under the point is found when the step runs, as a server finds it at the click.
+Driver& Driver::mouseAt(MouseAction action, int x, int y, int button) {
+  Impl* impl = impl_.get();
+  impl->addStep([impl, action, x, y, button] {
+    if (!impl->pixelScreen) return;
+    InputEvent e = Impl::mouseEvent(action, 0, 0, button);
+    e.window = impl->pixelScreen->windowAt(x, y, &e.mouse.x, &e.mouse.y);
+    e.timeMs = impl->clock;
+    impl->events.push_back(e);
+  });
+  return *this;
+}
+
+namespace {
+InputEvent windowEvent(InputKind kind, HWND topLevel) {
+  InputEvent e;
+  e.kind = kind;
+  e.window = static_cast<uint32_t>(topLevel);
+  return e;
+}
+}  // namespace
+
+Driver& Driver::resizeDesktop(int width, int height) {
+  Impl* impl = impl_.get();
+  impl->addStep([impl, width, height] {
+    if (!impl->pixelScreen) return;
+    impl->pixelScreen->resize(width, height);
+    InputEvent e;
+    e.kind = InputKind::Resize;
+    e.rect = PixelRect{0, 0, width, height};
+    e.timeMs = impl->clock;
+    impl->events.push_back(e);
+  });
+  return *this;
+}
+
+Driver& Driver::windowGeometry(HWND topLevel, int x, int y, int cx, int cy) {
+  InputEvent e = windowEvent(InputKind::WindowGeometry, topLevel);
+  e.rect = PixelRect{x, y, cx, cy};
+  impl_->addEvents({e});
+  return *this;
+}
+
+Driver& Driver::windowActivated(HWND topLevel) {
+  impl_->addEvents({windowEvent(InputKind::WindowActivated, topLevel)});
+  return *this;
+}
+
+Driver& Driver::windowClose(HWND topLevel) {
+  impl_->addEvents({windowEvent(InputKind::WindowClose, topLevel)});
+  return *this;
+}
+
+bool Driver::pixels() const { return impl_->pixelScreen != nullptr; }
+
+PixelSurface Driver::desktopPicture() const {
+  if (!impl_->pixelScreen) return {};
+  return impl_->pixelScreen->picture(pixelColour(PixelColour::Desktop));
+}
+
+const PixelSurface* Driver::surface(HWND topLevel) const {
+  return impl_->pixelScreen ? impl_->pixelScreen->surface(static_cast<uint32_t>(topLevel))
+                            : nullptr;
+}
+
+const TopLevelInfo* Driver::topLevel(HWND topLevel) const {
+  return impl_->pixelScreen ? impl_->pixelScreen->info(static_cast<uint32_t>(topLevel)) : nullptr;
+}
+
+std::vector<TopLevelInfo> Driver::topLevels() const {
+  return impl_->pixelScreen ? impl_->pixelScreen->stacked() : std::vector<TopLevelInfo>{};
+}
+
+long Driver::lastFramePixels() const {
+  return impl_->pixelScreen ? impl_->pixelScreen->framePixels() : 0;
+}
 
 }  // namespace pm::headless
 

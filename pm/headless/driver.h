@@ -15,10 +15,20 @@
 
 namespace pm::headless {
 
+// A pixel desktop for the headless backend: its size in logical pixels and its HiDPI scale.
+struct PixelDesktop {
+  int width = 1280;
+  int height = 1024;
+  int scale = 1;
+};
+
 class Driver {
  public:
   // Installs the headless backend; construct before WinInitialize, destroy after WinTerminate.
   explicit Driver(int columns = 80, int rows = 24);
+  // The headless backend as a pixel backend: every top-level window composed into a surface
+  // of its own (the pixel library installed), the desktop the given size.
+  explicit Driver(PixelDesktop desktop);
   ~Driver();
   Driver(const Driver&) = delete;
   Driver& operator=(const Driver&) = delete;
@@ -52,6 +62,28 @@ class Driver {
   Caret caret() const;
   // Finds text on the screen: true and its position (column, row) when found.
   bool find(std::string_view utf8, int* column = nullptr, int* row = nullptr) const;
+
+  // A pixel desktop. Input at a point of the desktop (logical pixels, top-left origin): the
+  // driver finds the top-level window there from what the core told it, as a window server.
+  Driver& clickAt(int x, int y, int button = 1);
+  Driver& mouseAt(MouseAction action, int x, int y, int button = 1);
+  // The pixel desktop takes a new size (a monitor changed), as a window server reports it.
+  Driver& resizeDesktop(int width, int height);
+  // What a window manager would report about a top-level window.
+  Driver& windowGeometry(HWND topLevel, int x, int y, int cx, int cy);  // lower-left origin
+  Driver& windowActivated(HWND topLevel);
+  Driver& windowClose(HWND topLevel);
+  bool pixels() const;
+  // Every visible top-level window's last surface, bottom to top, put together over the
+  // desktop colour: device pixels, width x height times the scale.
+  PixelSurface desktopPicture() const;
+  // A top-level window's last surface (nullptr when none was presented) and what the core
+  // told about it.
+  const PixelSurface* surface(HWND topLevel) const;
+  const TopLevelInfo* topLevel(HWND topLevel) const;
+  std::vector<TopLevelInfo> topLevels() const;  // bottom to top
+  // Device pixels handed over by presentSurface in the last frame (the sum of its damage).
+  long lastFramePixels() const;
 
   int beeps() const;
   // How many times the window system presented the screen: one frame per burst of input.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pm/core/text_measure.h"
 #include "pm/help/help_library.h"
 
 namespace pm::help {
@@ -13,6 +14,10 @@ namespace pm::help {
 struct LineSegment {
   std::string text;  // code page 437
   int link = -1;     // index into PanelLayout::links, or -1 for plain text
+  // Measured in pixels: where a verbatim line's column starts (its first character's column in
+  // the source times the average width), so that columns lined up by blanks stay lined up in
+  // a proportional font; -1 when the segment follows the one before.
+  int x = -1;
 };
 
 struct LayoutLine {
@@ -30,8 +35,9 @@ struct PanelLayout {
   std::vector<LaidOutLink> links;
 };
 
-// width is at least 1; no line of the result is wider.
-PanelLayout layoutPanel(const HelpPanel& panel, int width);
+// width is at least 1; no line of the result is wider. Without a measure, widths count
+// characters; with one, they are pixels in its font.
+PanelLayout layoutPanel(const HelpPanel& panel, int width, const TextMeasure* measure = nullptr);
 
 // The link shown at a column of a line, or -1.
 int linkAt(const PanelLayout& layout, int line, int column);

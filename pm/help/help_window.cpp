@@ -13,13 +13,12 @@
 #include "pm/core/window_system.h"
 #include "pm/help/help_internal.h"
 #include "pm/help/help_layout.h"
+#include "pm/help/help_window.h"
 
 namespace pm::help {
 namespace {
 
-constexpr char kPanelClass[] = "#HelpPanel";
 constexpr uint16_t kUsingHelpPanel = 1;
-constexpr std::string_view kKeysLine = "Esc=Close  Tab=Link  Enter=Follow  Backspace=Back  F1=Help";
 
 constexpr char kUsingHelpSource[] =
     ":help-library 1\n"
@@ -43,18 +42,6 @@ constexpr char kUsingHelpSource[] =
     "it, where you were.\n"
     ":end\n";
 
-struct HelpWindow {
-  HWND instance = NULLHANDLE;
-  HWND frame = NULLHANDLE;
-  HWND client = NULLHANDLE;
-  bool showPanelIds = false;
-  HelpPage page;
-  std::vector<HelpPage> history;
-  PanelLayout layout;
-  bool layoutValid = false;
-  bool done = false;
-};
-
 HelpWindow* openWindow = nullptr;  // at most one help window is open
 
 // Ends the window's modal loop; the empty message wakes the loop when the request came from
@@ -65,7 +52,8 @@ void finish(HelpWindow& w) {
 }
 
 // The client's size in cells and the text area inside it: title row, rule, text rows, keys
-// row; text from column 1, the scroll bar in the last column.
+// row; text from column 1, the scroll bar in the last column. On a pixel surface the same
+// parts measured in pixels (HelpPixelGeometry).
 struct Geometry {
   int columns = 0;
   int rows = 0;
@@ -80,19 +68,60 @@ Geometry geometryOf(HWND client) {
   return Geometry{static_cast<int>(rect.xRight / kCellWidth), static_cast<int>(rect.yTop / kCellHeight)};
 }
 
+// What scrolling counts: the text's width (characters or pixels) and its rows.
+int textWidthOf(HelpWindow& w) {
+  if (const TextMeasure* measure = core::textMeasure())
+    return HelpPixelGeometry::of(w.client, *measure).textWidth;
+  return geometryOf(w.client).textWidth();
+}
+int textRowsOf(HelpWindow& w) {
+  if (const TextMeasure* measure = core::textMeasure())
+    return HelpPixelGeometry::of(w.client, *measure).textRows;
+  return geometryOf(w.client).textRows();
+}
+
+}  // namespace
+
+HelpPixelGeometry HelpPixelGeometry::of(HWND client, const TextMeasure& measure) {
+  RECTL rect{};
+  WinQueryWindowRect(client, &rect);
+  HelpPixelGeometry g;
+  g.width = static_cast<int>(rect.xRight);
+  g.height = static_cast<int>(rect.yTop);
+  g.line = measure.metrics().height;
+  g.textTop = g.line + 2 * kPad + 2;
+  g.keysTop = g.height - g.line - kPad;
+  g.textWidth = std::max(g.width - 3 * kPad - kScrollBar, 1);
+  g.textRows = std::max((g.keysTop - kPad - g.textTop) / std::max(g.line, 1), 1);
+  return g;
+}
+
+void HelpPixelGeometry::thumb(int top, int last, int* thumbTop, int* thumbHeight) const {
+  const int track = textRows * line - 4;
+  const int lines = last + textRows;
+  *thumbHeight = std::clamp(track * textRows / std::max(lines, 1), 12, std::max(track, 12));
+  *thumbTop = textTop + 2 + (last > 0 ? (track - *thumbHeight) * top / last : 0);
+}
+
+HelpWindow* openHelpWindow() { return openWindow; }
+
 const PanelLayout& layoutOf(HelpWindow& w) {
-  const int width = geometryOf(w.client).textWidth();
-  if (!w.layoutValid || w.layout.width != width) {
-    w.layout = layoutPanel(*w.page.panel, width);
+  const int width = textWidthOf(w);
+  const TextMeasure* measure = core::textMeasure();
+  if (!w.layoutValid || w.layout.width != width || w.layoutInPixels != (measure != nullptr)) {
+    w.layout = layoutPanel(*w.page.panel, width, measure);
     w.layoutValid = true;
+    w.layoutInPixels = measure != nullptr;
   }
   return w.layout;
 }
 
 int maxTop(HelpWindow& w) {
   const int lines = static_cast<int>(layoutOf(w).lines.size());
-  return std::max(lines - geometryOf(w.client).textRows(), 0);
+  return std::max(lines - textRowsOf(w), 0);
 }
+
+namespace {
 
 void scrollTo(HelpWindow& w, int top) {
   top = std::clamp(top, 0, maxTop(w));
@@ -134,7 +163,7 @@ void selectLink(HelpWindow& w, bool forward) {
   const PanelLayout& layout = layoutOf(w);
   const int count = static_cast<int>(layout.links.size());
   if (count == 0) return;
-  const int rows = geometryOf(w.client).textRows();
+  const int rows = textRowsOf(w);
   const auto inView = [&](int link) {
     const int line = layout.links[link].firstLine;
     return line >= w.page.top && line < w.page.top + rows;
@@ -198,7 +227,7 @@ void paint(HelpWindow& w) {
 
 bool key(HelpWindow& w, USHORT flags, USHORT vk) {
   if (!(flags & KC_VIRTUALKEY) || (flags & KC_KEYUP)) return false;
-  const int page = geometryOf(w.client).textRows();
+  const int page = textRowsOf(w);
   const bool shift = flags & KC_SHIFT;
   switch (vk) {
     case VK_UP: scrollTo(w, w.page.top - 1); return true;
@@ -221,7 +250,42 @@ bool key(HelpWindow& w, USHORT flags, USHORT vk) {
   }
 }
 
+// A click on a pixel surface: on the scroll bar a page towards it from the thumb, on a link
+// the link followed.
+void clickPixels(HelpWindow& w, MPARAM mp1, const TextMeasure& measure) {
+  const HelpPixelGeometry g = HelpPixelGeometry::of(w.client, measure);
+  const int x = static_cast<SHORT>(SHORT1FROMMP(mp1));
+  const int y = g.height - 1 - static_cast<SHORT>(SHORT2FROMMP(mp1));
+  if (y < g.textTop || y >= g.textTop + g.textRows * g.line) return;
+  const int last = maxTop(w);
+  if (x >= g.scrollBarX() && last > 0) {
+    int thumbTop = 0, thumbHeight = 0;
+    g.thumb(w.page.top, last, &thumbTop, &thumbHeight);
+    if (y < thumbTop) scrollTo(w, w.page.top - g.textRows);
+    else if (y >= thumbTop + thumbHeight) scrollTo(w, w.page.top + g.textRows);
+    return;
+  }
+  const PanelLayout& layout = layoutOf(w);
+  const int index = w.page.top + (y - g.textTop) / g.line;
+  if (index >= static_cast<int>(layout.lines.size())) return;
+  int left = HelpPixelGeometry::kPad;
+  for (const LineSegment& segment : layout.lines[static_cast<size_t>(index)].segments) {
+    if (segment.x >= 0) left = HelpPixelGeometry::kPad + segment.x;
+    const int right = left + measure.textWidth(segment.text);
+    if (x >= left && x < right && segment.link >= 0) {
+      w.page.selected = segment.link;
+      follow(w, segment.link);
+      return;
+    }
+    left = right;
+  }
+}
+
 void click(HelpWindow& w, MPARAM mp1) {
+  if (const TextMeasure* measure = core::textMeasure()) {
+    clickPixels(w, mp1, *measure);
+    return;
+  }
   const Geometry g = geometryOf(w.client);
   const core::CellOffset at = core::cellOfMouse(w.client, mp1);
   const int column = at.column;
@@ -278,6 +342,16 @@ MRESULT EXPENTRY panelWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // Centred, 76 columns by 20 rows at most, two cells from each edge of a smaller desktop.
 void placeWindow(HWND frame) {
+  if (core::textMeasure()) {
+    // In pixels: 640 by 440 at most, centred, 32 pixels from each edge of a smaller desktop.
+    RECTL desk{};
+    WinQueryWindowRect(HWND_DESKTOP, &desk);
+    const LONG width = std::clamp<LONG>(desk.xRight - 64, std::min<LONG>(desk.xRight, 200), 640);
+    const LONG height = std::clamp<LONG>(desk.yTop - 64, std::min<LONG>(desk.yTop, 120), 440);
+    WinSetWindowPos(frame, HWND_TOP, (desk.xRight - width) / 2, (desk.yTop - height) / 2, width,
+                    height, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
+    return;
+  }
   const LONG columns = core::desktopColumns(), rows = core::desktopRows();
   const LONG width = std::clamp<LONG>(columns - 4, std::min<LONG>(columns, 20), 76);
   const LONG height = std::clamp<LONG>(rows - 4, std::min<LONG>(rows, 8), 20);

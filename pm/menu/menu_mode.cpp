@@ -87,6 +87,32 @@ void placeOnScreen(HWND menu, int column, int row, int columns, int rows) {
                   columns * kCellWidth, rows * kCellHeight, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
 }
 
+// On a pixel surface: a menu width x height whose top edge is at `top` (desktop pixels, y
+// upward), kept on the desktop.
+void placeOnDesktop(HWND menu, LONG x, LONG top, int width, int height) {
+  RECTL desk{};
+  WinQueryWindowRect(HWND_DESKTOP, &desk);
+  LONG y = top - height;
+  if (x + width > desk.xRight) x = desk.xRight - width;
+  if (y + height > desk.yTop) y = desk.yTop - height;
+  x = std::max<LONG>(x, 0);
+  y = std::max<LONG>(y, 0);
+  WinSetWindowPos(menu, HWND_TOP, x, y, width, height, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+}
+
+// An item's rect as desktop points: its left, top and right edges, y upward.
+struct DesktopItem {
+  LONG left = 0, top = 0, right = 0, bottom = 0;
+};
+DesktopItem itemOnDesktop(HWND menu, const PixelItemRect& item) {
+  RECTL window{};
+  WinQueryWindowRect(menu, &window);
+  POINTL corner{0, 0};
+  WinMapWindowPoints(menu, HWND_DESKTOP, &corner, 1);
+  const LONG top = corner.y + window.yTop - item.y;
+  return {corner.x + item.x, top, corner.x + item.x + item.width, top - item.height};
+}
+
 // Opens the submenu of item index of the menu at level; selectFirst highlights its first item
 // (the keyboard does, the mouse does not).
 void openSubmenu(size_t level, int index, bool selectFirst) {
@@ -96,6 +122,18 @@ void openSubmenu(size_t level, int index, bool selectFirst) {
   if (!(item.style & MIS_SUBMENU) || !item.submenu || (item.attribute & MIA_DISABLED)) return;
   HWND submenu = item.submenu;
   WinSendMsg(mode.owner, WM_INITMENU, MPFROMSHORT(item.id), MPFROMHWND(submenu));
+  if (const TextMeasure* measure = core::textMeasure()) {
+    int width = 0, height = 0;
+    verticalSizePixels(submenu, *measure, width, height);
+    const DesktopItem at =
+        itemOnDesktop(menu, itemRectsPixels(menu, *measure)[static_cast<size_t>(index)]);
+    // A pull-down opens below its item, a cascade beside it, its first item level with it.
+    if (isHorizontal(menu)) placeOnDesktop(submenu, at.left, at.bottom, width, height);
+    else placeOnDesktop(submenu, at.right, at.top + PixelMenuMetrics::kBorder, width, height);
+    mode.levels.push_back(submenu);
+    select(submenu, selectFirst ? firstSelectable(submenu) : -1);
+    return;
+  }
   int columns = 0, rows = 0;
   verticalSize(submenu, columns, rows);
   const core::CellRect cells = core::windowCells(menu);
@@ -400,25 +438,45 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
   if (inMenuMode()) endMenuMode();
   // A pop-up is always vertical, whatever the menu was loaded as.
   WinSetWindowULong(hwndMenu, QWL_STYLE,
-                    WinQueryWindowULong(hwndMenu, QWL_STYLE) & ~static_cast<ULONG>(MS_ACTIONBAR | MS_TITLEBUTTON));
-  // The terminal cell of the point, by the core's one rounding of points to cells.
+                    WinQueryWindowULong(hwndMenu, QWL_STYLE) &
+                        ~static_cast<ULONG>(MS_ACTIONBAR | MS_TITLEBUTTON));
   const HWND parent = hwndParent ? hwndParent : HWND_DESKTOP;
-  const pm::core::CellRect parentCells = parent == HWND_DESKTOP
-      ? pm::core::CellRect{0, 0, pm::core::desktopColumns(), pm::core::desktopRows()}
-      : pm::core::windowCells(parent);
-  int columns = 0, rows = 0;
-  verticalSize(hwndMenu, columns, rows);
-  const pm::core::CellOffset at = pm::core::cellOfPoint(parent, x, y);
-  const int pointColumn = parentCells.column + at.column;
-  const int pointRow = parentCells.row + at.row;
-  int column = pointColumn;
-  int row = pointRow - (rows - 1) + 1;  // lower-left corner of the box (the shadow row below it)
-  const int item = (fs & (PU_POSITIONONITEM | PU_SELECTITEM)) ? indexOfId(hwndMenu, static_cast<USHORT>(idItem)) : -1;
-  if ((fs & PU_POSITIONONITEM) && item >= 0) {
-    column = pointColumn - 1;
-    row = pointRow - (item + 1);
+  const int item = (fs & (PU_POSITIONONITEM | PU_SELECTITEM))
+                       ? indexOfId(hwndMenu, static_cast<USHORT>(idItem))
+                       : -1;
+  if (const pm::TextMeasure* measure = pm::core::textMeasure()) {
+    // In pixels: above the point, its lower left there; or the item's left edge at the point,
+    // with the point in the middle of the item.
+    int width = 0, height = 0;
+    verticalSizePixels(hwndMenu, *measure, width, height);
+    POINTL point{x, y};
+    WinMapWindowPoints(parent, HWND_DESKTOP, &point, 1);
+    LONG left = point.x, top = point.y + height;
+    if ((fs & PU_POSITIONONITEM) && item >= 0) {
+      const PixelItemRect rect = itemRectsPixels(hwndMenu, *measure)[static_cast<size_t>(item)];
+      left = point.x - rect.x;
+      top = point.y + rect.y + rect.height / 2;
+    }
+    placeOnDesktop(hwndMenu, left, top, width, height);
+  } else {
+    // The terminal cell of the point, by the core's one rounding of points to cells.
+    const pm::core::CellRect parentCells =
+        parent == HWND_DESKTOP
+            ? pm::core::CellRect{0, 0, pm::core::desktopColumns(), pm::core::desktopRows()}
+            : pm::core::windowCells(parent);
+    int columns = 0, rows = 0;
+    verticalSize(hwndMenu, columns, rows);
+    const pm::core::CellOffset at = pm::core::cellOfPoint(parent, x, y);
+    const int pointColumn = parentCells.column + at.column;
+    const int pointRow = parentCells.row + at.row;
+    int column = pointColumn;
+    int row = pointRow - (rows - 1) + 1;  // lower-left corner of the box (the shadow row below it)
+    if ((fs & PU_POSITIONONITEM) && item >= 0) {
+      column = pointColumn - 1;
+      row = pointRow - (item + 1);
+    }
+    placeOnScreen(hwndMenu, column, row, columns, rows);
   }
-  placeOnScreen(hwndMenu, column, row, columns, rows);
   enter(hwndMenu, true, hwndOwner);
   mode.keyboard = (fs & PU_KEYBOARD) != 0;
   const ULONG buttons = fs & (PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_MOUSEBUTTON3);

@@ -1,6 +1,6 @@
-// menu_window.cpp: the menu class (WC_MENU): its items, their geometry in cells, painting of
-// action bars, title buttons and vertical menus (box and shadow), the MM_* messages, and the
-// hand-over of keys and mouse messages to menu mode.
+// menu_window.cpp: the menu class (WC_MENU): its items, their geometry in cells (in pixels:
+// menu_pixels.cpp), painting of action bars, title buttons and vertical menus (box and
+// shadow), the MM_* messages, and the hand-over of keys and mouse messages to menu mode.
 #include <algorithm>
 #include <cctype>
 #include <unordered_map>
@@ -17,19 +17,6 @@ std::unordered_map<HWND, MenuData>& menus() {
   static std::unordered_map<HWND, MenuData> table;
   return table;
 }
-
-std::string_view labelOf(const MenuItem& item) {
-  std::string_view text = item.text;
-  return text.substr(0, text.find('\t'));
-}
-
-std::string_view keyNameOf(const MenuItem& item) {
-  std::string_view text = item.text;
-  const size_t tab = text.find('\t');
-  return tab == std::string_view::npos ? std::string_view{} : text.substr(tab + 1);
-}
-
-bool isTitleButton(HWND menu) { return (WinQueryWindowULong(menu, QWL_STYLE) & MS_TITLEBUTTON) != 0; }
 
 // Width of a vertical menu's box: the widest label, key name and submenu mark, a blank each
 // side, and the border.
@@ -216,6 +203,21 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
+std::string_view labelOf(const MenuItem& item) {
+  std::string_view text = item.text;
+  return text.substr(0, text.find('\t'));
+}
+
+std::string_view keyNameOf(const MenuItem& item) {
+  std::string_view text = item.text;
+  const size_t tab = text.find('\t');
+  return tab == std::string_view::npos ? std::string_view{} : text.substr(tab + 1);
+}
+
+bool isTitleButton(HWND menu) {
+  return (WinQueryWindowULong(menu, QWL_STYLE) & MS_TITLEBUTTON) != 0;
+}
+
 void forgetMenu(HWND menu) { menus().erase(menu); }
 
 MenuData* menuData(HWND menu) {
@@ -246,14 +248,7 @@ std::vector<ItemSpan> itemSpans(HWND menu) {
   SWP swp{};
   WinQueryWindowPos(menu, &swp);
   const int columns = swp.cx / kCellWidth;
-  // Items from a MIS_BUTTONSEPARATOR on sit at the right end of the bar.
-  size_t rightGroup = data->items.size();
-  for (size_t i = 0; i < data->items.size(); ++i) {
-    if (data->items[i].style & MIS_BUTTONSEPARATOR) {
-      rightGroup = i;
-      break;
-    }
-  }
+  const size_t rightGroup = firstOfRightGroup(*data);
   auto widthOf = [&](const MenuItem& item) {
     return (item.style & MIS_SEPARATOR) ? 0 : mnemonicTextWidth(labelOf(item)) + pad;
   };
@@ -279,11 +274,15 @@ void verticalSize(HWND menu, int& columns, int& rows) {
 }
 
 bool containsCell(HWND menu, int column, int row) {
-  return WinIsWindowVisible(menu) && core::windowCells(menu).contains(column, row);
+  if (!WinIsWindowVisible(menu)) return false;
+  if (core::textMeasure()) return containsDesktopPixel(menu, column, row);
+  return core::windowCells(menu).contains(column, row);
 }
 
 int itemAtCell(HWND menu, int column, int row) {
   if (!containsCell(menu, column, row)) return -1;
+  if (const TextMeasure* measure = core::textMeasure())
+    return itemAtDesktopPixel(menu, column, row, *measure);
   const core::CellRect cells = core::windowCells(menu);
   column -= cells.column;
   row -= cells.row;
@@ -299,6 +298,7 @@ int itemAtCell(HWND menu, int column, int row) {
 }
 
 CellPoint terminalCellOfMouse(HWND menu, MPARAM mp1) {
+  if (core::textMeasure()) return desktopPixelOfMouse(menu, mp1);
   const core::CellRect cells = core::windowCells(menu);
   const core::CellOffset at = core::cellOfMouse(menu, mp1);
   return CellPoint{cells.column + at.column, cells.row + at.row};

@@ -80,7 +80,7 @@ class SmallDesktopTest : public ProgramTest {
  protected:
   SmallDesktopTest() : ProgramTest(40, 12) {}
 };
-    // clang-format on
+// clang-format on
 
 TEST_F(SmallDesktopTest, LargerDialogIsCentredAtANegativePosition) {
   driver.then([] {

@@ -47,6 +47,8 @@ class ProgramTest : public pm::testing::HeadlessTest {
   // The program's tests name the driver as a member, as the fixture always offered it.
   explicit ProgramTest(int columns = 80, int rows = 24)
       : HeadlessTest(columns, rows), driver(HeadlessTest::driver()) {}
+  explicit ProgramTest(pm::headless::PixelDesktop desktop)
+      : HeadlessTest(desktop), driver(HeadlessTest::driver()) {}
 
   void SetUp() override {
     ASSERT_TRUE(here_.temp().made());
@@ -83,6 +85,7 @@ class ProgramTest : public pm::testing::HeadlessTest {
 class ShellTest : public ProgramTest {
  protected:
   explicit ShellTest(int columns = 80, int rows = 24) : ProgramTest(columns, rows) {}
+  explicit ShellTest(pm::headless::PixelDesktop desktop) : ProgramTest(desktop) {}
 
   void SetUp() override {
     ProgramTest::SetUp();

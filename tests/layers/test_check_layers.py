@@ -156,6 +156,10 @@ CASES = {
     "layer_includes_a_backend": (
         prepend("pm/dialog/dialog.cpp", '#include "../BACKEND/BACKEND.h"'),
         ("check", "only an executable chooses a backend")),
+    "layer_includes_the_pixel_path": (
+        prepend("pm/dialog/dialog.cpp", '#include "../pixel/pixel.h"'),
+        ("check", "pm/dialog/dialog.cpp includes pm/pixel/pixel.h of pm_pixel (the pixel path), "
+                  "which is not below pm_dialog")),
     "layer_includes_pm_h": (
         prepend("pm/shell/shell.cpp", '#include "../pm.h"'),
         ("check", "pm/shell/shell.cpp includes pm/pm.h, the program's header")),

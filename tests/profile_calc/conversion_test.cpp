@@ -134,7 +134,7 @@ TEST(IntegerConversion, ReadsSignAndDigitsInto16Bits) {
   const struct {
     const char *pszText;
     SHORT sExpected;
-  // clang-format off
+    // clang-format off
   } aCases[] = {
       {"25", 25},       {"0", 0},          {"-3", -3},       {"+12", 12},        {" 7.9", 7},
       {"7.9", 7},       {"abc", 0},        {"", 0},          {"-", 0},           {"- 5", 0},
@@ -153,7 +153,7 @@ TEST(FixedFormat, RoundsToTheGivenDecimals) {
     double d;
     int cDecimals;
     const char *pszExpected;
-  // clang-format off
+    // clang-format off
   } aCases[] = {
       {25.0, 2, "25.00"},        {0.03, 2, "0.03"},          {12.3456, 2, "12.35"},
       {0.8176, 4, "0.8176"},     {0.0, 4, "0.0000"},         {-7.316, 2, "-7.32"},

@@ -64,7 +64,7 @@ TEST(WithholdingConstants, StatusChoosesTheTableAndCycleTheRow) {
   const struct {
     ULONG idPayCycle, idStatus;
     double dLower;
-  // clang-format off
+    // clang-format off
   } aCases[] = {
       {IDR_MONTHLY, IDR_SINGLE, 204},           {IDR_MONTHLY, IDR_MARRIEDJOINT, 500},
       {IDR_SEMIMONTHLY, IDR_MARRIEDSEPARATE, 102}, {IDR_SEMIMONTHLY, IDR_MARRIEDJOINT, 250},

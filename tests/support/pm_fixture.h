@@ -20,6 +20,8 @@ namespace pm::testing {
 class HeadlessTest : public ::testing::Test {
  protected:
   explicit HeadlessTest(int columns = 80, int rows = 24) : driver_(columns, rows) {}
+  // A pixel desktop: every top-level window composed into a surface of its own.
+  explicit HeadlessTest(pm::headless::PixelDesktop desktop) : driver_(desktop) {}
 
   void SetUp() override { startWindowSystem(); }
   void TearDown() override {

@@ -80,6 +80,11 @@ std::string describe(const pm::InputEvent& event) {
       std::snprintf(line, sizeof line, "paste %zu %.100s", event.text.size(), text.c_str());
       break;
     }
+    case pm::InputKind::WindowGeometry:
+    case pm::InputKind::WindowActivated:
+    case pm::InputKind::WindowClose:  // pixel backends only
+      std::snprintf(line, sizeof line, "window event");
+      break;
   }
   return line;
 }
