@@ -20,7 +20,9 @@ ratio and the target.
   CPU per key       /proc/PID/schedstat across typed characters, each followed by Backspace,
                     and the bytes written for them
   menu burst        101 Down keys in one write: write calls (frames) and bytes
-  paste             5000 characters in one write into an input field, to the last byte
+  paste             5000 characters in one write into an input field (bracketed where the
+                    program turned mode 2004 on): CPU until the program is idle again
+                    (schedstat), and its read and write calls (/proc/PID/io)
   Esc               Esc in Wage Entry to the last byte of the repaint (a peer: to its end)
   resize            80 x 24 to 300 x 100 with a dialog open: CPU until the screen is quiet
 
@@ -120,13 +122,34 @@ class Run:
                 "key_bytes": s.bytes_since(first) / keys}
 
     def paste(self):
+        """A 5000-character paste into the input field, as a terminal sends it (bracketed for a
+        program that turned mode 2004 on): the CPU it costs until the program is idle again
+        (schedstat, so that work after the last output byte counts too) and the read and
+        write calls it makes (/proc/PID/io)."""
         s = self.session
+        data = PASTE
+        if b"\x1b[?2004h" in s.output:
+            data = "\x1b[200~" + PASTE + "\x1b[201~"
+        calls, cpu = self.read_write_calls(), s.cpu_ns()
         before = len(s.chunks)
-        started = s.write_all(PASTE)
-        last = s.wait_quiet(QUIET, 20, before)
-        if last is None:
+        s.write_all(data)
+        if s.wait_quiet(QUIET, 20, before) is None:
             raise BenchError(f"{self.what}: the paste brought nothing within 20 s")
-        return ms(last - started)
+        busy = s.cpu_ns()
+        for _ in range(200):  # idle: no CPU used for a while
+            s.pump(0.05)
+            if s.cpu_ns() == busy:
+                break
+            busy = s.cpu_ns()
+        return {"paste_ms": (busy - cpu) / 1e6, "paste_calls": self.read_write_calls() - calls}
+
+    def read_write_calls(self):
+        counts = {}
+        with open(f"/proc/{self.session.process.pid}/io") as io:
+            for line in io:
+                name, value = line.split(":")
+                counts[name] = int(value)
+        return counts["syscr"] + counts["syscw"]
 
     def escape(self):
         """ms from Esc written to the last byte of the repaint it causes (the dialog gone)."""
@@ -187,7 +210,7 @@ def nurvo_typing(nurvo, folder, size):
         run.key("w", WAGE_MARKER)
         result = run.typing()
         if size == SMALL:
-            result["paste_ms"] = run.paste()
+            result.update(run.paste())
             result["escape_ms"] = run.escape()
         else:
             run.key("\x1b")
@@ -251,7 +274,7 @@ def peer_inputbox(program, folder):
         result = {"frame_ms": frame_ms, "frame_bytes": frame_bytes}
         result.update(run.session.memory_kb())
         result.update(run.typing())
-        result["paste_ms"] = run.paste()
+        result.update(run.paste())
         result["escape_ms"], _ = run.exit_on("\x1b")  # the input box is gone with the program
     return result
 
@@ -462,7 +485,7 @@ def main():
     figure("CPU per key 300x100 vs 80x24, us", "nurvo typing 300x100", "key_us",
            ["nurvo typing 80x24"], 1.2, "{:.1f}")
     figure("CPU per key 80x24 vs whiptail --inputbox, us", "nurvo typing 80x24", "key_us",
-           ["whiptail inputbox"], 1.0, "{:.1f}")
+           ["whiptail inputbox"], 0.9, "{:.1f}")
     plain("  dialog --inputbox CPU per key, us", "dialog inputbox", "key_us", "{:.1f}")
     figure("bytes per typed key 80x24", "nurvo typing 80x24", "key_bytes",
            [f"{p} inputbox" for p in peers], 16, "{:.1f}", absolute=True)
@@ -477,8 +500,11 @@ def main():
     figure("101 Down keys in one write: bytes", "nurvo menu", "menu_bytes", ["whiptail menu"],
            2.0, "{:.0f}")
     plain("  dialog --menu bytes", "dialog menu", "menu_bytes", "{:.0f}")
-    figure("paste of 5000 characters, ms", "nurvo typing 80x24", "paste_ms",
-           [f"{p} inputbox" for p in peers], 0.3, "{:.1f}")
+    figure("paste of 5000 characters, CPU to idle, ms", "nurvo typing 80x24", "paste_ms",
+           ["whiptail inputbox"], 0.1, "{:.2f}")
+    plain("  dialog --inputbox paste, CPU to idle, ms", "dialog inputbox", "paste_ms", "{:.2f}")
+    figure("paste of 5000 characters: reads and writes", "nurvo typing 80x24", "paste_calls",
+           [f"{p} inputbox" for p in peers], 20, "{:.0f}", absolute=True)
     figure("Esc to the dialog gone, ms", "nurvo typing 80x24", "escape_ms",
            [f"{p} inputbox" for p in peers], 30, "{:.1f}", absolute=True)
     figure("resize to 300x100 with a dialog open, CPU ms", "nurvo resize", "resize_ms",

@@ -131,6 +131,7 @@ enum class InputKind : uint8_t {
   Resize,  // the screen has a new size (columns and rows; a pixel backend: see desktopWidth)
   Close,   // the desktop is being closed (hang-up or terminate): close the application
   Redraw,  // the whole screen must be sent again (after a suspend, or Ctrl+L)
+  Paste,   // text pasted into the terminal (bracketed paste), whole (text)
   // Pixel backends, each about InputEvent::window:
   WindowGeometry,   // the window manager or the user moved or sized it: its real rect
   WindowActivated,  // the focus came to it; the core activates it (or its modal dialog)
@@ -184,6 +185,7 @@ struct InputEvent {
   MouseInput mouse;
   int columns = 0;  // for Resize
   int rows = 0;
+  std::u32string text;  // for Paste: the characters pasted, as the terminal sent them
   // For WindowGeometry: the window's real rect on the desktop, logical pixels, lower-left origin.
   PixelRect rect;
 };

@@ -183,6 +183,40 @@ void insertCharacter(HWND hwnd, EntryField& field, char ch) {
                MPFROM2SHORT('\t', VK_TAB));
 }
 
+// EM_PASTE: the pasted text is one insertion in place of the selection, as far as the text
+// limit lets it (the rest is dropped with one beep, as is a byte that typing would refuse);
+// unlike typing, a paste that fills the field does not move on (ES_AUTOTAB), since the rest of
+// the paste was meant for this field too.
+void pasteText(HWND hwnd, EntryField& field, const char* text, bool refused) {
+  if (field.readOnly) {
+    beep();
+    return;
+  }
+  std::string accepted;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte < 0x20 || byte == 0x7F) {
+      refused = true;
+    } else {
+      accepted += static_cast<char>(byte);
+    }
+  }
+  const size_t kept = field.text.size() - (field.selectionEnd() - field.selectionStart());
+  const size_t room = kept < field.limit ? field.limit - kept : 0;
+  if (accepted.size() > room) {
+    accepted.resize(room);
+    refused = true;
+  }
+  if (refused) beep();
+  if (accepted.empty()) return;
+  eraseSelection(field);
+  field.text.insert(field.caret, accepted);
+  field.caret += accepted.size();
+  field.anchor = field.caret;
+  refresh(hwnd, field);
+  textChanged(hwnd, field);
+}
+
 // Backspace (forward false) or Delete (forward true).
 void eraseCharacter(HWND hwnd, EntryField& field, bool forward) {
   if (field.readOnly) {
@@ -487,6 +521,10 @@ bool EntryField::handle(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT& r
         field->tracking = false;
         if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
       }
+      return answer(MRFROMLONG(TRUE));
+    case EM_PASTE:
+      if (WinIsWindowEnabled(hwnd) && mp1 != nullptr)
+        pasteText(hwnd, *field, static_cast<const char*>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2) != 0);
       return answer(MRFROMLONG(TRUE));
     case EM_SETTEXTLIMIT:
       // As for a new text, a text longer than the new limit is cut to it.

@@ -2,6 +2,7 @@
 // PM's flags; mouse events go to the window under the pointer (or the capture) in its own
 // coordinates; resize and close reach the desktop and the frames.
 #include <algorithm>
+#include <string>
 
 #include "pm/core/core_state.h"
 #include "pm/core/painter.h"
@@ -98,6 +99,26 @@ void handleKey(const pm::KeyInput& key) {
   if (!target) return;
   const ULONG mp1 = flags | (1u << 16) | (static_cast<ULONG>(scanCodeOf(vk, ch)) << 24);
   post(target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(hasChar ? ch : 0, vk));
+}
+
+// A paste goes to the focus window as one EM_PASTE, in code page 437: the characters typing
+// would bring, without control characters (line ends among them), so that a paste never
+// presses a button or moves the focus. A window that takes no paste ignores it.
+void handlePaste(const std::u32string& text) {
+  const HWND target = WinQueryFocus(HWND_DESKTOP);
+  if (!target) return;
+  std::string bytes;
+  bool refused = false;
+  for (char32_t ch : text) {
+    if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0)) continue;
+    const int byte = pm::unicodeToCp437(ch);
+    if (byte < 0) {
+      refused = true;  // no byte, as a typed key with none is refused
+    } else {
+      bytes += static_cast<char>(byte);
+    }
+  }
+  WinSendMsg(target, EM_PASTE, MPFROMP(bytes.c_str()), MPFROMLONG(refused));
 }
 
 // Activates a top-level window, or when it is disabled (the owner of a modal dialog) the
@@ -311,6 +332,7 @@ void handleInput(const InputEvent& event) {
     case InputKind::Redraw:
       requestRedraw(true);
       break;
+    case InputKind::Paste: handlePaste(event.text); break;
     case InputKind::WindowGeometry: handleWindowGeometry(event); break;
     case InputKind::WindowActivated: handleWindowActivated(event); break;
     case InputKind::WindowClose: handleWindowClose(event); break;

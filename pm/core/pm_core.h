@@ -363,6 +363,9 @@ typedef struct _CREATESTRUCT {
 #define EM_QUERYSEL 0x0141
 #define EM_SETSEL 0x0142
 #define EM_SETTEXTLIMIT 0x0143
+// PM's EM_PASTE takes the clipboard's text; a terminal's paste brings its own, so mp1 points at
+// it (code page 437, zero-terminated) and mp2 is TRUE when some of it had no byte there.
+#define EM_PASTE 0x0147
 #define EM_QUERYFIRSTCHAR 0x0148
 #define EM_SETFIRSTCHAR 0x0149
 #define EM_QUERYREADONLY 0x014A

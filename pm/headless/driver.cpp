@@ -268,6 +268,14 @@ Driver& Driver::paste(std::string_view utf8) {
   return *this;
 }
 
+Driver& Driver::bracketedPaste(std::string_view utf8) {
+  InputEvent event;
+  event.kind = InputKind::Paste;
+  event.text = decodeUtf8(utf8);
+  impl_->addEvents({event});
+  return *this;
+}
+
 Driver& Driver::keys(USHORT vk, int count) {
   impl_->addEvents(std::vector<InputEvent>(static_cast<size_t>(count < 0 ? 0 : count),
                                            Impl::keyEvent(vk, 0, false, false, false)));

@@ -38,6 +38,8 @@ class Driver {
   // Characters, or one key count times, all in one step: a paste or keys typed ahead, which
   // the program finds waiting together.
   Driver& paste(std::string_view utf8);
+  // A paste the terminal brackets: one Paste event with the text, as a terminal backend gives.
+  Driver& bracketedPaste(std::string_view utf8);
   Driver& keys(USHORT vk, int count);
   Driver& key(USHORT vk, bool shift = false, bool ctrl = false, bool alt = false);
   Driver& alt(char letter);                             // Alt+letter

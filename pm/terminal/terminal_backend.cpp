@@ -1,13 +1,12 @@
 // terminal_backend.cpp: the backend's calls from the window system: frames out, and the wait
 // for the next event over the terminal and the signal pipe. Wide-character ncurses sets the
-// terminal's modes up (terminal_modes.cpp) and reads keys and mouse reports
-// (terminal_input.cpp); the frames are written by the frame writer, which sends only the
+// terminal's modes up (terminal_modes.cpp); the input is read in bulk and decoded by our own
+// decoder (terminal_input.cpp); the frames are written by the frame writer, which sends only the
 // cells that changed. The terminal is always given back as it was found (normal exit, close
 // signals, crash signals, suspend).
 #include "pm/terminal/terminal_backend.h"
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -49,11 +48,12 @@ bool TerminalBackend::inputPending() {
   // from being drawn before the wait. A signal (a resize, a close) is seen from the
   // handler's counters, keys already typed by one poll of the terminal.
   if (signalsPending()) handleSignals();
+  // A read that took less than it could hold has just emptied the terminal: what waits is
+  // known without asking it again (a key typed in the microseconds since only means one more
+  // frame). So a typed key costs a read, a write and the wait's poll.
+  if (drained_) return !pending_.empty();
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) {
-    inBurst_ = true;  // more came while the last input was handled: a paste, keys typed ahead
-    readInput();
-  }
+  if (poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0) readInput(true);
   return !pending_.empty();
 }
 
@@ -63,11 +63,9 @@ bool TerminalBackend::waitEvent(InputEvent& event, int timeoutMs) {
     // The counters too: a signal that interrupted the poll (EINTR) may not have been seen
     // through the pipe yet, and a close must be handed on before the emergency exit below.
     if (signalsWaiting_ || signalsPending()) handleSignals();
-    // Bytes that make no key (a lone UTF-8 lead byte) leave the terminal readable for a
-    // moment and bring nothing: only its end of file or an error means it is gone.
-    if (pending_.empty() && active_ && !readInput() && inputReady_ && terminalAtEnd()) {
-      terminalGone();
-    }
+    // Bytes that make no key (a lone UTF-8 lead byte) bring nothing: only the terminal's end
+    // of file or an error means it is gone (readInput tells).
+    if (pending_.empty() && active_) readInput(inputReady_);
     // A terminal that is gone gives nothing more: a program still waiting once its close was
     // handled is asked again at every wait; the window system ends the run when it finds
     // every frame asked already.
@@ -85,9 +83,20 @@ bool TerminalBackend::waitEvent(InputEvent& event, int timeoutMs) {
       if (now >= deadline) return false;
       wait = static_cast<int>(deadline - now);
     }
+    // A terminal sends a paste in one go: quiet this long in the middle of one, it has lost
+    // the paste's end, and what came is taken as the paste so that keys are keys again.
+    constexpr int kPasteGapMs = 1000;
+    const bool pasteOpen = decoder_.pasting();
+    if (pasteOpen && (wait < 0 || wait > kPasteGapMs)) wait = kPasteGapMs;
     pollfd fds[2] = {{signalWakeFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const int count = inputGone_ || !active_ ? 1 : 2;
-    const bool woken = poll(fds, static_cast<nfds_t>(count), wait) > 0;
+    const int ready = poll(fds, static_cast<nfds_t>(count), wait);
+    drained_ = false;
+    if (ready == 0 && pasteOpen) {
+      decoder_.endPaste(decoded_);
+      takeDecoded();
+    }
+    const bool woken = ready > 0;
     if (woken) noteSignalWake(fds[0]);
     inputReady_ = woken && count == 2 && (fds[1].revents & POLLIN) != 0;
     if (woken && count == 2 && (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -134,17 +143,6 @@ void TerminalBackend::terminalGone() {
     closeSent_ = true;
     pushKind(InputKind::Close);
   }
-}
-
-// The terminal said it was readable and nothing was read: true when that is its end of file
-// or an error (a hang-up), false when the bytes read just made no key.
-bool TerminalBackend::terminalAtEnd() {
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) <= 0) return false;
-  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
-  int waiting = 0;
-  return (input.revents & POLLIN) != 0 &&
-         (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0);
 }
 
 }  // namespace pm::terminal

@@ -1,8 +1,8 @@
 // terminal_backend.h: the backend on a real terminal, private to pm/terminal. One class whose
 // work is kept in one file per concern: the wait for events and the Backend calls
 // (terminal_backend.cpp), the terminal's modes and their end (terminal_modes.cpp), reading
-// keys and mouse reports (terminal_input.cpp), what the signals bring (terminal_signal_events.cpp)
-// and the start (terminal_start.cpp).
+// keys, mouse reports and pastes (terminal_input.cpp), what the signals bring
+// (terminal_signal_events.cpp) and the start (terminal_start.cpp).
 #pragma once
 
 #include <poll.h>
@@ -14,8 +14,9 @@
 
 #include "pm/backend/backend.h"
 #include "pm/terminal/frame_writer.h"
+#include "pm/terminal/key_decoder.h"
+#include "pm/terminal/private_modes.h"
 #include "pm/terminal/terminal_info.h"
-#include "pm/terminal/terminal_keys.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -46,13 +47,18 @@ class TerminalBackend final : public Backend {
  private:
   // terminal_modes.cpp
   void leaveFrames();
+  // Into the program's modes (curses' and ours) and out again; the suspend, the continue and
+  // the end go through these.
+  void enterProgramModes();
+  void leaveProgramModes();
+  // The bytes the emergency reset writes: the description's and our private modes' restore.
+  void armEmergencyReset();
 
   // terminal_backend.cpp
   void push(InputEvent event);
   void pushKey(const KeyInput& key);
   void pushKind(InputKind kind);
   void terminalGone();
-  static bool terminalAtEnd();
 
   // terminal_signal_events.cpp
   void reportSizeIfChanged();
@@ -61,11 +67,9 @@ class TerminalBackend final : public Backend {
   void keepCursesRows();
 
   // terminal_input.cpp
-  bool readInput();
-  bool readOne();
-  bool skipUnknownSequence(bool csi);
-  void handleCode(int code);
-  void readMouse();
+  bool readInput(bool readable);
+  bool readBytes();
+  void takeDecoded();
 
   SCREEN* screen_;
   bool utf8_;
@@ -73,8 +77,8 @@ class TerminalBackend final : public Backend {
   bool active_ = false;  // in curses mode
   bool inputGone_ = false;
   bool inputReady_ = false;     // the last wait ended because the terminal had input
+  bool drained_ = false;        // since the last wait, a read has emptied the terminal
   bool signalsWaiting_ = true;  // the signal pipe was readable (or not yet looked at)
-  bool inBurst_ = false;        // more input was waiting the last time it was asked
   bool closeSent_ = false;
   int columns_;  // the terminal's size
   int rows_;
@@ -83,7 +87,10 @@ class TerminalBackend final : public Backend {
   FrameWriter writer_;
   std::string output_;       // one frame's bytes, kept to reuse its room
   std::string titleOutput_;  // title bytes for the next frame
-  KeyMap keys_;
+  KeyDecoder decoder_;
+  bool decoderLoaded_ = false;
+  std::deque<InputEvent> decoded_;
+  PrivateModes modes_;
   std::deque<InputEvent> pending_;
 };
 

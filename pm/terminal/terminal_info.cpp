@@ -18,7 +18,9 @@
 namespace pm::terminal {
 namespace {
 
-bool present(const char* value) { return value != nullptr && value != reinterpret_cast<const char*>(-1); }
+bool present(const char* value) {
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
 
 // Terminals known to take OSC 0 for their title when terminfo does not say so.
 bool titleByName(std::string_view term) {
@@ -62,8 +64,12 @@ bool describeTerminal(const char* term, TerminalInfo& info, std::string& why) {
     info.titleEnd = "\007";
   }
   info.titleStack = std::string_view(term).substr(0, 5) == "xterm";
-  info.emergencyReset = capabilityBytes("sgr0") + capabilityBytes("cnorm") + capabilityBytes("rmkx");
-  if (present(tigetstr("kmous"))) info.emergencyReset += "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
+  // The Linux console takes the "$" of a mode query for its end and prints the "p".
+  info.answersModeQueries = std::string_view(term).substr(0, 5) != "linux";
+  info.emergencyReset =
+      capabilityBytes("sgr0") + capabilityBytes("cnorm") + capabilityBytes("rmkx");
+  if (present(tigetstr("kmous")))
+    info.emergencyReset += "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
   info.emergencyReset += capabilityBytes("rmcup");
   if (info.titleStack) info.emergencyReset += kTitleRestore;
   return true;

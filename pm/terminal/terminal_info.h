@@ -15,6 +15,7 @@ struct TerminalInfo {
   std::string titleEnd;
   bool titleStack = false;  // kTitleSave and kTitleRestore work
   std::string emergencyReset;
+  bool answersModeQueries = true;  // a mode query (DECRQM) shows nothing on the screen
 };
 
 // Reads the current terminal's description (the one curses started on): false with a one-line

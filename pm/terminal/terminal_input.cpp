@@ -1,140 +1,72 @@
-// terminal_input.cpp: keys and mouse reports read through curses (wget_wch), with the
-// terminal description's key sequences, the escape delay and both mouse forms; a burst is read
-// whole. Esc before a key is Alt; a sequence the description does not name is dropped whole.
-#include <vector>
+// terminal_input.cpp: what the terminal sends, read in bulk (one read takes everything that
+// waits, up to 64 KiB) and decoded from the buffer (key_decoder.cpp): keys by the description's
+// sequences and the common forms, both mouse forms, pastes, the answers to the mode queries.
+// A sequence cut short is given the escape delay for its rest, which is how a lone Esc is told
+// from Alt+letter.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "pm/terminal/terminal_backend.h"
+#include "pm/terminal/terminal_keys.h"
 
 namespace pm::terminal {
+namespace {
 
-// Reads what is waiting, without waiting (beyond the escape delay): one key, mouse report or
-// resize, or in a burst everything up to kBurstEvents; pushes what it read. False when
-// nothing was there. A burst is read whole so that the window system learns that more input
-// waits without asking the terminal after every key.
-bool TerminalBackend::readInput() {
-  constexpr size_t kBurstEvents = 256;
-  if (!readOne()) {
-    inBurst_ = false;
+constexpr int kEscapeDelayMs = 25;  // a lone Esc is told from Alt+letter this quickly
+constexpr size_t kReadBytes = 65536;
+
+}  // namespace
+
+// Reads what the terminal sent, when a poll found it readable, and decodes it; pushes the keys,
+// mouse reports, pastes and redraws it makes. False when nothing was read.
+bool TerminalBackend::readInput(bool readable) {
+  if (inputGone_ || !readable) return false;
+  const bool read = readBytes();
+  decoder_.decode(decoded_, false);
+  while (decoder_.holdsPartial() && !inputGone_) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, kEscapeDelayMs) > 0 && (input.revents & POLLIN) != 0 && readBytes()) {
+      decoder_.decode(decoded_, false);
+    } else {
+      decoder_.decode(decoded_, true);
+    }
+  }
+  takeDecoded();
+  return read;
+}
+
+// One read of what waits (a poll said it was readable, so it does not block). The key
+// sequences are read from the terminal's description at the first input, not at start. End of
+// file or an error other than an interruption: the terminal is gone.
+bool TerminalBackend::readBytes() {
+  if (!decoderLoaded_) {
+    decoderLoaded_ = true;
+    decoder_ = KeyDecoder(keySequences(), mouseReportsOn(), utf8_);
+  }
+  inputReady_ = false;  // what the wait found is being read: no sign of a hang-up
+  static char bytes[kReadBytes];
+  const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (count <= 0) {
+    terminalGone();
     return false;
   }
-  while (inBurst_ && pending_.size() < kBurstEvents) {
-    if (!readOne()) inBurst_ = false;
-  }
-  inputReady_ = false;  // what the last wait found has been read: no sign of a hang-up
+  decoder_.feed(std::string_view(bytes, static_cast<size_t>(count)));
+  drained_ = static_cast<size_t>(count) < sizeof bytes;
   return true;
 }
 
-bool TerminalBackend::readOne() {
-  if (inputGone_) return false;
-  wint_t ch = 0;
-  const int kind = wget_wch(stdscr, &ch);
-  if (kind == ERR) return false;
-  if (kind == KEY_CODE_YES) {
-    handleCode(static_cast<int>(ch));
-    return true;
+void TerminalBackend::takeDecoded() {
+  for (const ModeReport& report : decoder_.takeModeReports()) {
+    if (modes_.noteReport(report.mode, report.state)) armEmergencyReset();
   }
-  if (ch == 0x0C) {  // Ctrl+L: the whole screen again
-    forgetScreen();
-    pushKind(InputKind::Redraw);
-    return true;
+  for (InputEvent& event : decoded_) {
+    if (event.kind == InputKind::Redraw) forgetScreen();
+    push(std::move(event));
   }
-  if (ch != 0x1B) {
-    pushKey(keyForCharacter(static_cast<char32_t>(ch)));
-    return true;
-  }
-  // Esc: curses has already waited the escape delay for what follows. A character or key
-  // that came with it is that key with Alt (terminals send Alt+x as Esc x).
-  wint_t next = 0;
-  const int nextKind = wget_wch(stdscr, &next);
-  if (nextKind == ERR) {
-    pushKey(keyForCharacter(0x1B));
-  } else if (nextKind == KEY_CODE_YES) {
-    KeyInput key;
-    if (keys_.keyForCode(static_cast<int>(next), key)) {
-      key.alt = true;
-      pushKey(key);
-    } else {
-      pushKey(keyForCharacter(0x1B));
-      handleCode(static_cast<int>(next));
-    }
-  } else if (next == 0x1B) {  // Esc twice
-    pushKey(keyForCharacter(0x1B));
-    pushKey(keyForCharacter(0x1B));
-  } else if ((next == U'[' || next == U'O') && skipUnknownSequence(next == U'[')) {
-    // A key this terminal's description does not name: dropped rather than typed.
-  } else {
-    KeyInput key = keyForCharacter(static_cast<char32_t>(next));
-    key.alt = true;
-    pushKey(key);
-  }
-  return true;
-}
-
-// After Esc [ (a CSI) or Esc O (an SS3) that curses did not recognise: when more came with
-// it, reads the rest of that sequence up to its final byte and returns true. Nothing more
-// means the user pressed Alt+[ or Alt+O. Input that cannot belong to a sequence is kept.
-bool TerminalBackend::skipUnknownSequence(bool csi) {
-  wint_t ch = 0;
-  int kind = wget_wch(stdscr, &ch);
-  if (kind == ERR) return false;
-  // CSI: parameter and intermediate bytes (0x20-0x3F), then one final byte (0x40-0x7E);
-  // SS3: just the final byte.
-  while (csi && kind == OK && ch >= 0x20 && ch <= 0x3F) kind = wget_wch(stdscr, &ch);
-  if (kind == OK && ch >= 0x40 && ch <= 0x7E) return true;
-  if (kind == KEY_CODE_YES) {
-    handleCode(static_cast<int>(ch));
-  } else if (kind == OK) {
-    unget_wch(static_cast<wchar_t>(ch));
-  }
-  return true;
-}
-
-void TerminalBackend::handleCode(int code) {
-  if (code == KEY_RESIZE) {
-    reportSizeIfChanged();
-    return;
-  }
-  if (code == KEY_MOUSE) {
-    readMouse();
-    return;
-  }
-  KeyInput key;
-  if (keys_.keyForCode(code, key)) pushKey(key);
-}
-
-void TerminalBackend::readMouse() {
-  struct ButtonBits {
-    mmask_t pressed, released, clicked;
-    int button;
-  };
-  // PM's button 2 is the right button: curses' button 3. The middle one is button 3.
-  static constexpr ButtonBits kButtons[] = {
-      {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, 1},
-      {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, 2},
-      {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, 3},
-  };
-  // Reports that came together are queued behind one KEY_MOUSE, and getmouse hands out
-  // the newest first: take them all, then push them oldest first.
-  std::vector<MEVENT> reports;
-  MEVENT one{};
-  while (reports.size() < 64 && getmouse(&one) == OK) reports.push_back(one);
-  for (auto report = reports.rbegin(); report != reports.rend(); ++report) {
-    for (const ButtonBits& bits : kButtons) {
-      InputEvent event;
-      event.kind = InputKind::Mouse;
-      event.mouse.column = report->x;
-      event.mouse.row = report->y;
-      event.mouse.button = bits.button;
-      if (report->bstate & (bits.pressed | bits.clicked)) {
-        event.mouse.action = MouseAction::Down;
-        push(event);
-      }
-      if (report->bstate & (bits.released | bits.clicked)) {
-        event.mouse.action = MouseAction::Up;
-        push(event);
-      }
-    }
-  }
+  decoded_.clear();
 }
 
 }  // namespace pm::terminal

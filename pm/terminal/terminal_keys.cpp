@@ -1,5 +1,5 @@
-// terminal_keys.cpp: the key tables. The main Enter key is VK_NEWLINE and the keypad's is
-// VK_ENTER, as on PM; the window system treats both as Enter.
+// terminal_keys.cpp: the key tables, the description's part read from terminfo. The main Enter key
+// is VK_NEWLINE and the keypad's is VK_ENTER, as on PM; the window system treats both as Enter.
 #include "pm/terminal/terminal_keys.h"
 
 #include <string>
@@ -24,65 +24,47 @@ KeyInput virtualKey(uint16_t vk, bool shift = false, bool ctrl = false, bool alt
   return key;
 }
 
-struct CodeEntry {
-  int code;
+struct NamedKey {
+  const char* name;  // the terminfo name of the string the key sends
   uint16_t vk;
   bool shift;
 };
 
 // clang-format off
-const CodeEntry kCodes[] = {
-    {KEY_UP, VK_UP, false},           {KEY_DOWN, VK_DOWN, false},
-    {KEY_LEFT, VK_LEFT, false},       {KEY_RIGHT, VK_RIGHT, false},
-    {KEY_HOME, VK_HOME, false},       {KEY_END, VK_END, false},
-    {KEY_PPAGE, VK_PAGEUP, false},    {KEY_NPAGE, VK_PAGEDOWN, false},
-    {KEY_IC, VK_INSERT, false},       {KEY_DC, VK_DELETE, false},
-    {KEY_BACKSPACE, VK_BACKSPACE, false}, {KEY_ENTER, VK_ENTER, false},
-    {KEY_BTAB, VK_BACKTAB, true},     {KEY_SR, VK_UP, true},
-    {KEY_SF, VK_DOWN, true},          {KEY_SLEFT, VK_LEFT, true},
-    {KEY_SRIGHT, VK_RIGHT, true},     {KEY_SHOME, VK_HOME, true},
-    {KEY_SEND, VK_END, true},         {KEY_SPREVIOUS, VK_PAGEUP, true},
-    {KEY_SNEXT, VK_PAGEDOWN, true},   {KEY_SIC, VK_INSERT, true},
-    {KEY_SDC, VK_DELETE, true},       {KEY_A1, VK_HOME, false},
-    {KEY_A3, VK_PAGEUP, false},       {KEY_C1, VK_END, false},
-    {KEY_C3, VK_PAGEDOWN, false},     {KEY_BEG, VK_HOME, false},
+const NamedKey kNamedKeys[] = {
+    {"kcuu1", VK_UP, false},     {"kcud1", VK_DOWN, false},    {"kcub1", VK_LEFT, false},
+    {"kcuf1", VK_RIGHT, false},  {"khome", VK_HOME, false},    {"kend", VK_END, false},
+    {"kpp", VK_PAGEUP, false},   {"knp", VK_PAGEDOWN, false},  {"kich1", VK_INSERT, false},
+    {"kdch1", VK_DELETE, false}, {"kbs", VK_BACKSPACE, false}, {"kent", VK_ENTER, false},
+    {"kcbt", VK_BACKTAB, true},  {"kri", VK_UP, true},         {"kind", VK_DOWN, true},
+    {"kLFT", VK_LEFT, true},     {"kRIT", VK_RIGHT, true},     {"kHOM", VK_HOME, true},
+    {"kEND", VK_END, true},      {"kPRV", VK_PAGEUP, true},    {"kNXT", VK_PAGEDOWN, true},
+    {"kIC", VK_INSERT, true},    {"kDC", VK_DELETE, true},     {"ka1", VK_HOME, false},
+    {"ka3", VK_PAGEUP, false},   {"kc1", VK_END, false},       {"kc3", VK_PAGEDOWN, false},
+    {"kbeg", VK_HOME, false},
 };
 // clang-format on
 
-// xterm's names for modified cursor and editing keys; the suffix 2-8 is 1 + the modifier bits
-// (1 Shift, 2 Alt, 4 Ctrl).
-struct ModifiedName {
-  const char* name;
-  uint16_t vk;
-};
-// clang-format off
-const ModifiedName kModifiedNames[] = {
-    {"kUP", VK_UP},     {"kDN", VK_DOWN},      {"kLFT", VK_LEFT},   {"kRIT", VK_RIGHT},
-    {"kHOM", VK_HOME},  {"kEND", VK_END},      {"kIC", VK_INSERT},  {"kDC", VK_DELETE},
-    {"kPRV", VK_PAGEUP}, {"kNXT", VK_PAGEDOWN},
-};
-// clang-format on
+// The terminal's string of that name, or nullptr.
+const char* terminalString(const std::string& name) {
+  const char* value = tigetstr(name.c_str());
+  if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
+  return value;
+}
 
 }  // namespace
 
 KeyInput keyForCharacter(char32_t ch) {
   switch (ch) {
     case 0x0D:
-    case 0x0A:
-      return virtualKey(VK_NEWLINE);
-    case 0x09:
-      return virtualKey(VK_TAB);
+    case 0x0A: return virtualKey(VK_NEWLINE);
+    case 0x09: return virtualKey(VK_TAB);
     case 0x08:
-    case 0x7F:
-      return virtualKey(VK_BACKSPACE);
-    case 0x1B:
-      return virtualKey(VK_ESC);
-    case 0x20:
-      return virtualKey(VK_SPACE);
-    case 0x00:
-      return virtualKey(VK_SPACE, false, true);  // Ctrl+Space
-    default:
-      break;
+    case 0x7F: return virtualKey(VK_BACKSPACE);
+    case 0x1B: return virtualKey(VK_ESC);
+    case 0x20: return virtualKey(VK_SPACE);
+    case 0x00: return virtualKey(VK_SPACE, false, true);  // Ctrl+Space
+    default: break;
   }
   KeyInput key;
   if (ch < 0x20) {
@@ -94,49 +76,26 @@ KeyInput keyForCharacter(char32_t ch) {
   return key;
 }
 
-void KeyMap::loadModifiedKeys() {
-  modifiedLoaded_ = true;
-  modified_.clear();
-  for (const ModifiedName& base : kModifiedNames) {
-    for (int suffix = 2; suffix <= 8; ++suffix) {
-      const std::string name = base.name + std::to_string(suffix);
-      const char* sequence = tigetstr(name.c_str());
-      if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) continue;
-      const int code = key_defined(sequence);
-      if (code <= 0) continue;
-      const int modifiers = suffix - 1;
-      modified_.push_back(
-          {code, virtualKey(base.vk, modifiers & 1, (modifiers & 4) != 0, (modifiers & 2) != 0)});
-    }
+std::vector<std::pair<std::string, KeyInput>> keySequences() {
+  std::vector<std::pair<std::string, KeyInput>> sequences;
+  for (const NamedKey& key : kNamedKeys)
+    if (const char* sequence = terminalString(key.name))
+      sequences.push_back({sequence, virtualKey(key.vk, key.shift)});
+  // F1-F12; xterm's description names F13-F63 for F1-F12 with Shift, Ctrl, Ctrl+Shift, Alt and
+  // Alt+Shift.
+  static constexpr bool kShift[] = {false, true, false, true, false, true};
+  static constexpr bool kCtrl[] = {false, false, true, true, false, false};
+  static constexpr bool kAlt[] = {false, false, false, false, true, true};
+  for (int index = 0; index < 63; ++index) {
+    const char* sequence = terminalString("kf" + std::to_string(index + 1));
+    if (sequence == nullptr) continue;
+    const int modifier = index / 12;
+    sequences.push_back({sequence, virtualKey(static_cast<uint16_t>(VK_F1 + index % 12),
+                                              kShift[modifier], kCtrl[modifier], kAlt[modifier])});
   }
+  return sequences;
 }
 
-bool KeyMap::keyForCode(int code, KeyInput& key) {
-  // F1-F12; xterm sends F13-F63 for F1-F12 with Shift, Ctrl, Ctrl+Shift, Alt and Alt+Shift.
-  if (code >= KEY_F(1) && code <= KEY_F(63)) {
-    const int index = code - KEY_F(1);
-    const int modifier = index / 12;
-    static constexpr bool kShift[] = {false, true, false, true, false, true};
-    static constexpr bool kCtrl[] = {false, false, true, true, false, false};
-    static constexpr bool kAlt[] = {false, false, false, false, true, true};
-    key = virtualKey(static_cast<uint16_t>(VK_F1 + index % 12), kShift[modifier], kCtrl[modifier],
-                     kAlt[modifier]);
-    return true;
-  }
-  for (const CodeEntry& entry : kCodes) {
-    if (entry.code == code) {
-      key = virtualKey(entry.vk, entry.shift);
-      return true;
-    }
-  }
-  if (!modifiedLoaded_) loadModifiedKeys();
-  for (const auto& [modifiedCode, modifiedKey] : modified_) {
-    if (modifiedCode == code) {
-      key = modifiedKey;
-      return true;
-    }
-  }
-  return false;
-}
+bool mouseReportsOn() { return terminalString("kmous") != nullptr; }
 
 }  // namespace pm::terminal

@@ -1,7 +1,8 @@
-// terminal_keys.h: turns what curses reads into the window system's keys: characters (with
-// Ctrl for control codes), function-key codes, and the modified keys xterm-like terminals send.
+// terminal_keys.h: the window system's keys for what a terminal sends: characters (with Ctrl
+// for control codes), and the sequences its description names for its keys.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,17 +14,11 @@ namespace pm::terminal {
 // keys; other control codes are Ctrl+letter (ch the lower-case letter, ctrl set).
 KeyInput keyForCharacter(char32_t ch);
 
-class KeyMap {
- public:
-  // A curses key code; false for codes that are no key (mouse, resize, unknown). The first
-  // code that is no plain key reads the terminal's extended key names (kUP5, kDC3, ...), so
-  // that start-up does not wait for them.
-  bool keyForCode(int code, KeyInput& key);
-
- private:
-  void loadModifiedKeys();
-  bool modifiedLoaded_ = false;
-  std::vector<std::pair<int, KeyInput>> modified_;
-};
+// What each key the terminal's description names sends (its terminfo strings, read from the
+// current terminal): cursor and editing keys, and F1-F12 with their modified forms (xterm's
+// F13-F63). The common ECMA-48 and xterm forms are the decoder's own (key_decoder.cpp).
+std::vector<std::pair<std::string, KeyInput>> keySequences();
+// Curses turns mouse reports on where the description names a mouse key (kmous).
+bool mouseReportsOn();
 
 }  // namespace pm::terminal

@@ -1,5 +1,7 @@
 // terminal_modes.cpp: the terminal put into the program's modes at start (raw, keypad, mouse
-// reports, through curses) and given back at the end, with the title saved and restored.
+// reports through curses; Alt as Esc and bracketed paste, private_modes.h) and given back at
+// the end, on a suspend and in the emergency reset; put into them again on every continue.
+// The title is saved at start and restored at the end.
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 namespace pm::terminal {
 namespace {
 
-constexpr int kEscapeDelayMs = 25;  // a lone Esc is told from Alt+letter this quickly
 constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON2_PRESSED |
                                  BUTTON2_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED;
 
@@ -24,9 +25,7 @@ TerminalBackend::TerminalBackend(SCREEN* screen, bool utf8, TerminalInfo info, i
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
+  keypad(stdscr, TRUE);  // curses sends the keypad mode; the keys are read by our decoder
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) == 0) {
     modes.c_lflag |= ISIG;
@@ -43,7 +42,11 @@ TerminalBackend::TerminalBackend(SCREEN* screen, bool utf8, TerminalInfo info, i
   clearok(curscr, FALSE);
   clearok(newscr, FALSE);
   wrefresh(stdscr);
+  // What the private modes were is asked before they are set, so the answers tell what to put
+  // back; they come with the input.
+  writeAll(STDOUT_FILENO, modes_.queryBytes(info_.answersModeQueries) + modes_.setBytes());
   active_ = true;
+  armEmergencyReset();
   setCursesModeActive(true);
   reportedColumns_ = columns_;
   reportedRows_ = rows_;
@@ -58,8 +61,7 @@ void TerminalBackend::shutdown() {
     keypad(stdscr, FALSE);
     writeAll(STDOUT_FILENO, titleOutput_);  // a save of the title pairs with its restore
     titleOutput_.clear();
-    leaveFrames();
-    endwin();  // the cursor to the bottom row: curses' screen has the terminal's rows
+    leaveProgramModes();  // the cursor to the bottom row: curses' screen has the terminal's rows
     active_ = false;
   }
   writeAll(STDOUT_FILENO, capabilityBytes("rmkx"));
@@ -77,6 +79,26 @@ void TerminalBackend::leaveFrames() {
   output_.clear();
   writer_.leave(output_);
   writeAll(STDOUT_FILENO, output_);
+}
+
+void TerminalBackend::leaveProgramModes() {
+  writeAll(STDOUT_FILENO, modes_.restoreBytes());
+  leaveFrames();
+  endwin();
+}
+
+// Curses' refresh after endwin puts back raw, the mouse and the alternate screen; the keypad
+// mode it sends again only when a key is read through it, which we never do, so it is asked
+// for here. Ours follow.
+void TerminalBackend::enterProgramModes() {
+  wrefresh(stdscr);
+  keypad(stdscr, TRUE);
+  writeAll(STDOUT_FILENO, modes_.setBytes());
+}
+
+// Set while a signal cannot read it half written (setResetSequence blocks them).
+void TerminalBackend::armEmergencyReset() {
+  setResetSequence(info_.emergencyReset + modes_.restoreBytes());
 }
 
 }  // namespace pm::terminal

@@ -34,17 +34,22 @@ void TerminalBackend::handleSignals() {
   PendingSignals signals = takePendingSignals();
   if (signals.suspend && active_) {
     setCursesModeActive(false);
-    leaveFrames();
-    endwin();  // the shell gets its screen and modes back while we are stopped
+    leaveProgramModes();  // the shell gets its screen and modes back while we are stopped
     stopProcess();
-    wrefresh(stdscr);  // back in curses mode: program modes, keypad, mouse, cursor
+    enterProgramModes();
     setCursesModeActive(true);
     // What came while we were stopped: at least the SIGCONT.
     const PendingSignals meanwhile = takePendingSignals();
     signals.closeRequests += meanwhile.closeRequests;
-    signals.resized = true;  // the size may have changed while we were stopped
     signals.resumed = true;
+  } else if (signals.resumed && active_) {
+    // Stopped from outside (SIGSTOP) and continued: the shell has had the terminal meanwhile
+    // and put its own modes back (echo, lines), so ours are set again, by the same path as
+    // after a Ctrl+Z, before the redraw.
+    leaveProgramModes();
+    enterProgramModes();
   }
+  if (signals.resumed) signals.resized = true;  // the size may have changed while we were stopped
   // One Close however many close signals come (a hang-up brings two): the window system
   // keeps to it until the run ends. A program that does not end is still ended by a second
   // Ctrl+C (status 130).
@@ -58,8 +63,10 @@ void TerminalBackend::handleSignals() {
   }
   if (signals.resized && active_) {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      const TerminalSize drawn = cappedSize(size.ws_col, size.ws_row);
+    // A side of 0 is unknown: the one the screen has is kept.
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && (size.ws_row > 0 || size.ws_col > 0)) {
+      const TerminalSize drawn = cappedSize(size.ws_col > 0 ? size.ws_col : columns_,
+                                            size.ws_row > 0 ? size.ws_row : rows_);
       if (drawn.columns != columns_ || drawn.rows != rows_) {
         columns_ = drawn.columns;
         rows_ = drawn.rows;

@@ -21,7 +21,8 @@ namespace {
 // SIGXCPU (the soft CPU-time limit) and SIGPWR (the power is failing) ask for an orderly end
 // while there is still time for one: the settings are saved as on SIGTERM.
 constexpr int kCloseSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGXCPU, SIGPWR};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 // A write past the file-size limit, or to a reader that has gone, then fails with EFBIG or
 // EPIPE like any other write error (a save fails and leaves the old file), instead of killing
 // the process with the terminal still in curses mode.
@@ -97,6 +98,14 @@ void onCloseSignal(int signal) {
   g_closeCount = g_closeCount + 1;
   wake();
 }
+
+bool isCloseSignal(int signal) {
+  for (int close : kCloseSignals)
+    if (close == signal) return true;
+  return false;
+}
+
+void onLateCloseSignal(int) {}
 
 // SA_RESETHAND has put the default action back: raised again, the signal ends the process
 // (or stops it, or is ignored) exactly as it would have without us. SA_NODEFER lets it through
@@ -181,11 +190,14 @@ bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::str
   return true;
 }
 
-// Set only while the emergency restore is disarmed (before curses mode), so no handler reads it
-// half written.
+// Every signal is blocked while it is written, so no handler reads it half written.
 void setResetSequence(const std::string& resetSequence) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
   g_resetLength = resetSequence.size() < sizeof g_reset ? resetSequence.size() : 0;
   std::memcpy(g_reset, resetSequence.data(), g_resetLength);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void removeSignalHandlers() {
@@ -195,7 +207,20 @@ void removeSignalHandlers() {
   if (g_emergencyExit) alarm(0);
   while (g_savedCount > 0) {
     --g_savedCount;
-    sigaction(g_saved[g_savedCount].signal, &g_saved[g_savedCount].action, nullptr);
+    const int signal = g_saved[g_savedCount].signal;
+    if (isCloseSignal(signal)) {
+      // The run is ending with its settings saved: a close that comes in its last moments
+      // asks for what is already happening, and must not end the process by that signal
+      // (a close ends it with status 0). So the close signals stay caught, and do nothing,
+      // until the process has ended.
+      struct sigaction late {};
+      late.sa_handler = &onLateCloseSignal;
+      sigemptyset(&late.sa_mask);
+      late.sa_flags = SA_RESTART;
+      sigaction(signal, &late, nullptr);
+    } else {
+      sigaction(signal, &g_saved[g_savedCount].action, nullptr);
+    }
   }
   for (int& fd : g_pipe) {
     if (fd >= 0) close(fd);
@@ -218,8 +243,7 @@ bool signalsPending() {
 
 PendingSignals takePendingSignals() {
   char drain[64];
-  while (g_pipe[0] >= 0 && read(g_pipe[0], drain, sizeof drain) > 0) {
-  }
+  while (g_pipe[0] >= 0 && read(g_pipe[0], drain, sizeof drain) > 0) {}
   PendingSignals pending;
   const sig_atomic_t closes = g_closeCount, suspends = g_suspendCount;
   const sig_atomic_t resumes = g_resumeCount, resizes = g_resizeCount;

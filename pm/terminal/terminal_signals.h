@@ -22,9 +22,11 @@ struct PendingSignals {
 // SIGPIPE are ignored while the handlers are in place. False with why when the self-pipe
 // cannot be made.
 bool installSignalHandlers(int ttyFd, const std::string& resetSequence, std::string& why);
-// The reset written in an emergency from now on, as for installSignalHandlers.
+// The reset written in an emergency from now on, as for installSignalHandlers; safe to call
+// while the restore is armed.
 void setResetSequence(const std::string& resetSequence);
-// Puts back the handlers found at start and closes the pipe.
+// Puts back the handlers found at start, except that the close signals stay caught (and now do
+// nothing) until the process ends, and closes the pipe.
 void removeSignalHandlers();
 // Arms or disarms the emergency restore: armed only while the terminal is in curses mode.
 void setCursesModeActive(bool active);

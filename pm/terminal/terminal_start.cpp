@@ -29,7 +29,7 @@ using terminal::g_live;
 using terminal::TerminalBackend;
 
 // The size as curses would take it: the terminal's, unless LINES or COLUMNS say otherwise;
-// capped to what the window system draws at.
+// 0 where neither says (a terminal may report 0 x 0: that is "unknown", not a size).
 void terminalSize(int& columns, int& rows) {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
@@ -40,17 +40,14 @@ void terminalSize(int& columns, int& rows) {
     const char* text = std::getenv(name);
     if (text != nullptr && std::atoi(text) > 0) *value = std::atoi(text);
   }
-  if (columns > 0 && rows > 0) {
-    const terminal::TerminalSize drawn = terminal::cappedSize(columns, rows);
-    columns = drawn.columns;
-    rows = drawn.rows;
-  }
 }
 
 // Curses started on a screen of the terminal's rows and one column: the frame writer draws,
 // so the screens curses keeps (three of them) need no room. LINES and COLUMNS are how newterm
-// is told the size; they are put back as they were at once.
-SCREEN* newCursesScreen(const char* term, int rows) {
+// is told the size, and are put back as they were at once; where the size is unknown (0) they
+// are left out, so that curses takes the description's cols and lines (or 80 x 24), which
+// columns and rows then hold.
+SCREEN* newCursesScreen(const char* term, int& columns, int& rows) {
   struct Saved {
     const char* name;
     bool set;
@@ -61,8 +58,16 @@ SCREEN* newCursesScreen(const char* term, int rows) {
     variable.set = value != nullptr;
     if (value != nullptr) variable.value = value;
   }
-  setenv("LINES", std::to_string(rows > 0 ? rows : 24).c_str(), 1);
-  setenv("COLUMNS", "1", 1);
+  if (rows > 0) {
+    setenv("LINES", std::to_string(rows).c_str(), 1);
+  } else {
+    unsetenv("LINES");
+  }
+  if (columns > 0) {
+    setenv("COLUMNS", "1", 1);
+  } else {
+    unsetenv("COLUMNS");
+  }
   SCREEN* screen = newterm(term, stdout, stdin);
   for (const Saved& variable : saved) {
     if (variable.set) {
@@ -70,6 +75,10 @@ SCREEN* newCursesScreen(const char* term, int rows) {
     } else {
       unsetenv(variable.name);
     }
+  }
+  if (screen != nullptr && (columns <= 0 || rows <= 0)) {
+    if (columns <= 0) columns = COLS > 1 ? COLS : 80;
+    if (rows <= 0) rows = LINES > 0 ? LINES : 24;
   }
   return screen;
 }
@@ -82,9 +91,14 @@ void shutdownAtExit() {
 
 #if defined(__SANITIZE_ADDRESS__)
 // newterm keeps the screen it prepared when it fails (an unknown TERM); the program then ends at
-// once, so that block is no leak worth a report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// once, so that block is no leak worth a report. Under TERM=linux curses' mousemask loads
+// libgpm, which keeps a block for the rest of the run.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:new_prescr\nleak:mousemask_sp\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0:fast_unwind_on_malloc=0";
+}
 #endif
 
 std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
@@ -118,7 +132,13 @@ std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
   terminalSize(columns, rows);
   // The terminal's description is read once, by newterm; only when curses cannot start is it
   // looked up again, for the reason.
-  SCREEN* screen = newCursesScreen(term, rows);
+  if (columns > 0 || rows > 0) {  // what is known is capped before curses sees it
+    const terminal::TerminalSize known =
+        terminal::cappedSize(columns > 0 ? columns : 1, rows > 0 ? rows : 1);
+    if (columns > 0) columns = known.columns;
+    if (rows > 0) rows = known.rows;
+  }
+  SCREEN* screen = newCursesScreen(term, columns, rows);
   terminal::TerminalInfo info;
   if (screen == nullptr || !terminal::describeTerminal(term, info, why)) {
     if (screen == nullptr) {
@@ -130,15 +150,10 @@ std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
     terminal::removeSignalHandlers();
     return nullptr;
   }
-  terminal::setResetSequence(info.emergencyReset);
-  if (columns <= 0 || rows <= 0) {  // no size from the terminal or the environment
-    const terminal::TerminalSize drawn =
-        terminal::cappedSize(tigetnum("cols") > 0 ? tigetnum("cols") : 80,
-                             tigetnum("lines") > 0 ? tigetnum("lines") : 24);
-    columns = drawn.columns;
-    rows = drawn.rows;
-    resize_term(rows, 1);
-  }
+  const terminal::TerminalSize drawn = terminal::cappedSize(columns, rows);
+  columns = drawn.columns;
+  rows = drawn.rows;
+  resize_term(rows, 1);
   auto backend = std::make_unique<TerminalBackend>(screen, utf8, std::move(info), columns, rows);
   g_live = backend.get();
   static bool exitHandlerRegistered = false;

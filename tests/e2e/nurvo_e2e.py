@@ -280,6 +280,28 @@ def case_refused_rate_then_typing(term, workdir, nurvo):
     exit_program(term)
 
 
+def case_paste_into_rate(term, workdir, nurvo):
+    # A bracketed paste (tmux's paste-buffer -p) into the Rate field replaces its selected text
+    # with what typing would take; its line end presses no button, so the dialog stays open.
+    start_to_main_window(term)
+    choose(term, "M-e", "Wages...", "w")
+    term.wait_for(("Wage Entry", "25.00"))
+    term.tmux("set-buffer", "-b", "e2e", "12.5\n")
+    term.tmux("paste-buffer", "-p", "-d", "-b", "e2e", "-t", "0")
+    term.wait_for(("Wage Entry", "12.5"), absent="25.00", what="the pasted rate in Wage Entry")
+    term.wait_stable()
+    if "Wage Entry" not in term.screen():
+        raise Failure("expected Wage Entry to stay open after the paste; the screen:\n"
+                      + term.screen())
+    term.keys("Enter")
+    term.wait_for(TITLE, absent="Wage Entry", what="Wage Entry closed by OK")
+    choose(term, "M-d", "Earnings Summary", "s")
+    term.wait_for(("Employer Balance", " 12.5 ", "1000.00"),
+                  what="the pasted rate 12.5 and its billing 1000.00")
+    close_by_escape(term, "Earnings Summary")
+    exit_program(term)
+
+
 def case_small_terminal_move(term, workdir, nurvo):
     # 40 x 15: the main window fits whole from the start; the Earnings Summary sticks out on
     # every side, and Alt+F7 with the arrows brings its title and left edge into view.
@@ -305,6 +327,36 @@ def case_small_terminal_move(term, workdir, nurvo):
 
 
 SIZES = {"large_terminal": (200, 60), "small_terminal": (40, 12), "small_terminal_move": (40, 15)}
+
+
+def run_keys_under_every_term(nurvo, workdir):
+    # F10 enters the action bar and Shift+Tab moves back, whatever TERM names: tmux sends its
+    # keys in the xterm forms, which some of these descriptions do not name. F10, Enter opens
+    # Entry, Enter chooses Wages...; 7 replaces the rate, Tab goes to Hours, Shift+Tab back to
+    # Rate, 9 replaces it; Enter presses OK. The summary shows the rate 9.
+    for run, term_name in enumerate(("xterm-256color", "xterm-mono", "vt100", "linux", "screen")):
+        term = ProgramPane(nurvo, workdir, 80, 24, run=run + 1, environment={"TERM": term_name})
+        try:
+            start_to_main_window(term)
+            term.keys("F10")
+            term.keys("Enter")
+            term.wait_for("Wages...", what=f"the Entry menu after F10 and Enter ({term_name})")
+            term.keys("Enter")
+            term.wait_for(("Wage Entry", "Rate"), what=f"Wage Entry ({term_name})")
+            term.type("7")
+            term.keys("Tab")
+            term.keys("BTab")
+            term.type("9")
+            term.keys("Enter")
+            term.wait_for(TITLE, absent="Wage Entry", what=f"Wage Entry closed by OK ({term_name})")
+            choose(term, "M-d", "Earnings Summary", "s")
+            # 9 x 80 hours; with Shift+Tab lost, 7 x 9 would be billed.
+            term.wait_for(("Employer Balance", "720.00"),
+                          what=f"the rate 9 typed after Shift+Tab went back ({term_name})")
+            close_by_escape(term, "Earnings Summary")
+            exit_program(term)
+        finally:
+            term.close()
 
 
 def run_no_terminal(nurvo, workdir):
@@ -339,7 +391,8 @@ def cases():
         if name.startswith("case_"):
             name = name[len("case_"):]
             table[name] = in_terminal(case, *SIZES.get(name, (80, 24)))
-    table.update(help_unreachable=run_help_unreachable, no_terminal=run_no_terminal)
+    table.update(help_unreachable=run_help_unreachable, no_terminal=run_no_terminal,
+                 keys_under_every_term=run_keys_under_every_term)
     return table
 
 

@@ -759,6 +759,168 @@ def undecodable_input_case(nurvo, folder):
     expect_saved(folder, RECORD, "Alt+X")
 
 
+# -- sizes the terminal does not know, stops from outside, the last moments of the exit ---------
+
+def centred(screen, title, columns):
+    """The top edge of the window with that title is centred on a screen that wide."""
+    for line in screen.splitlines():
+        if title in line and "\u250c" in line and "\u2510" in line:
+            left, right = line.index("\u250c"), line.rindex("\u2510")
+            return abs(left - (columns - 1 - right)) <= 1
+    return False
+
+
+def unknown_size_case(nurvo, folder):
+    """A terminal that reports 0 x 0 (stty rows 0 cols 0) has an unknown size: nurvo draws the
+    whole About box at the description's size (tmux's: 80 x 24) and takes a real size when one
+    comes (a dialog opened then is centred on it)."""
+    write_start_file(folder)
+    term = terminal(nurvo, folder, limits="stty rows 0 cols 0")
+    try:
+        term.wait_for("Version 1.0", what="the About box drawn whole on a terminal of unknown size")
+        term.wait_until(lambda: centred(term.screen(), ABOUT, 80),
+                        "the About box centred on 80 columns", term.screen)
+        to_main_window(term)
+        term.resize(100, 30)
+        term.wait_stable()
+        term.keys("M-e")
+        term.wait_for("Wages", what="the Entry menu")
+        term.keys("w")
+        term.wait_until(lambda: centred(term.screen(), "Wage Entry", 100),
+                        "Wage Entry centred on 100 columns after a real size came", term.screen)
+        term.keys("Escape")
+        term.wait_for(TITLE, absent="Wage Entry", what="Wage Entry closed")
+        term.keys("M-x")
+        term.expect_exit(0)
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+
+
+def program_stopped(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "T"
+    except FileNotFoundError:
+        return False
+
+
+def continued_from_outside_case(nurvo, folder):
+    """Stopped from another shell (SIGSTOP) on the main window; meanwhile the shell puts its own
+    modes back (stty sane: echo, lines); fg: the keys work at once, Alt+E opens the Entry menu
+    (with the shell's modes it would be echoed as ^[e and wait for Enter)."""
+    write_start_file(folder)
+    term = terminal(nurvo, folder, job_control=True, on_stop="stty sane")
+    try:
+        to_main_window(term)
+        pid = term.program_pid()
+        os.kill(pid, signal.SIGSTOP)
+        term.wait_stopped()
+        term.resume()
+        term.wait_until(lambda: not program_stopped(pid), "nurvo continued")
+        term.wait_stable()
+        term.keys("M-e")
+        term.wait_for("Wages", what="the Entry menu after Alt+E, once continued")
+        term.keys("Escape")
+        term.wait_for(TITLE, absent="Wages", what="the menu closed")
+        term.keys("M-x")
+        term.expect_exit(0)
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+    expect_saved(folder, RECORD, "Alt+X after the stop and continue")
+
+
+def close_during_exit_case(nurvo, folder):
+    """SIGTERM sent over and over from the moment Alt+X is pressed until the process has gone:
+    however late one lands, the run ends with status 0 (as for any close) and the save is
+    made."""
+    write_start_file(folder)
+    term = terminal(nurvo, folder)
+    try:
+        to_main_window(term)
+        pid = term.program_pid()
+        term.keys("M-x")
+        deadline = time.monotonic() + DEADLINE
+        sent = 0
+        # As fast as signals can be sent, so that one lands in every moment of the exit; the
+        # loop ends when the shell has reaped the process.
+        while time.monotonic() < deadline:
+            try:
+                for _ in range(1000):
+                    os.kill(pid, signal.SIGTERM)
+                    sent += 1
+            except ProcessLookupError:
+                break
+        status = term.expect_exit(None)
+        if status != 0:
+            raise Failure(f"expected exit status 0 with SIGTERM sent throughout the exit "
+                          f"({sent} sent), saw {status}")
+        term.expect_terminal_restored()
+    finally:
+        term.close()
+    expect_saved(folder, RECORD, "Alt+X under a stream of SIGTERM")
+
+
+MODES_QUERY = (b"\x1b[?1036$p", b"\x1b[?2004$p")
+MODES_SET = b"\x1b[?1036h\x1b[?2004h"
+# As the test's answers say they were found: 1036 set, 2004 reset.
+MODES_RESTORED = b"\x1b[?1036h\x1b[?2004l"
+
+
+def expect_bytes_in_order(session, since, parts, what):
+    def found(s):
+        at = since
+        for part in parts:
+            at = s.output.find(part, at)
+            if at < 0:
+                return False
+            at += len(part)
+        return True
+    if not session.wait_for(found, DEADLINE):
+        raise Failure(f"expected {what}: {b' then '.join(parts)!r}; the output since was "
+                      f"{bytes(session.output[since:])[-600:]!r}")
+
+
+def private_modes_case(nurvo, folder, ending):
+    """Alt as Esc (mode 1036) and bracketed paste (2004) are asked (DECRQM) and set at start,
+    put back as the terminal's answers found them on a suspend, set again on the continue and
+    on a continue after a stop from outside, and put back at the end: a normal exit, or the
+    emergency reset of a signal that ends the process."""
+    write_start_file(folder)
+    session = PtySession([nurvo], folder)
+    with session:
+        pty_wait(session, "Version 1.0", "the About box")
+        expect_bytes_in_order(session, 0, [*MODES_QUERY, MODES_SET], "the modes asked, then set")
+        session.write(b"\x1b[?1036;1$y\x1b[?2004;2$y")  # the terminal's answers
+        session.send(b"\r", 0.15, DEADLINE)
+        mark = len(session.output)
+        session.signal(signal.SIGTSTP)
+        time.sleep(0.2)
+        session.signal(signal.SIGCONT)  # in case the stop was not discarded
+        expect_bytes_in_order(session, mark, [MODES_RESTORED, MODES_SET],
+                              "the modes put back for a suspend, then set again")
+        mark = len(session.output)
+        session.signal(signal.SIGSTOP)
+        time.sleep(0.1)
+        session.signal(signal.SIGCONT)
+        expect_bytes_in_order(session, mark, [MODES_SET], "the modes set again on a continue")
+        session.wait_quiet(0.15, DEADLINE)
+        mark = len(session.output)
+        if ending == "exit":
+            session.write(b"\x1bx")
+            expected = 0
+        else:
+            session.signal(signal.SIGUSR1)  # ends the process after the emergency reset
+            expected = -signal.SIGUSR1
+        status = session.wait_exit(DEADLINE)
+        if status != expected:
+            raise Failure(f"expected the {ending} to end with status {expected}, saw {status}")
+        expect_bytes_in_order(session, mark, [MODES_RESTORED], f"the modes put back at the {ending}")
+        if session.output.rfind(MODES_SET) > mark:
+            raise Failure(f"the modes were set again after the {ending}'s restore")
+
+
 # -- the cases ---------------------------------------------------------------------------------
 
 def cases(help_source):
@@ -800,6 +962,11 @@ def cases(help_source):
     table["huge_resize"] = lambda n, f: huge_size_case(n, f, False)
     table["huge_start"] = lambda n, f: huge_size_case(n, f, True)
     table["undecodable_input"] = undecodable_input_case
+    table["start_unknown_size"] = unknown_size_case
+    table["continued_from_outside"] = continued_from_outside_case
+    table["close_during_exit"] = close_during_exit_case
+    for ending in ("exit", "signal"):
+        table[f"private_modes_{ending}"] = lambda n, f, ending=ending: private_modes_case(n, f, ending)
     return table
 
 

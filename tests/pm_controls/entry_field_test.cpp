@@ -1,5 +1,6 @@
 // Entry field: editing keys, selection, the text limit, read-only, notifications, and what the
 // field shows (alignment, margin, scrolling, glyphs, caret, roles).
+#include <algorithm>
 #include <string>
 
 #include "pm/backend/backend.h"
@@ -201,6 +202,64 @@ TEST_F(EntryFieldTest, ControlCharactersAreRefusedWithABeep) {
   for (unsigned char ch : {0x01, 0x1B, 0x7F}) sendChar(hwnd, ch);
   EXPECT_EQ(textOf(hwnd), "ab");
   EXPECT_EQ(driver().beeps() - beeps, 3);
+}
+
+// A paste (bracketed by the terminal) reaches the focused field as one insertion of what typing
+// would take there: control characters and line ends dropped, what passes the limit dropped
+// with one beep, ES_AUTOTAB not carried on into the next field; one EN_CHANGE.
+TEST_F(EntryFieldTest, APasteIsOneInsertionOfWhatTypingWouldTake) {
+  struct Case {
+    const char* what;
+    ULONG style;
+    const char* start;  // all of it selected, as the dialog keyboard leaves a field it reaches
+    int limit;
+    const char* pasted;  // UTF-8
+    const char* text;    // code page 437
+    int beeps;
+  };
+  const Case cases[] = {
+      {"replaces the selection", 0, "25.00", 32, "12.5", "12.5", 0},
+      {"line ends and control characters dropped", 0, "", 32, "1\r\n2\t3\x1b[A\x7f", "123[A", 0},
+      {"past the limit dropped with one beep", 0, "", 5, "123456789", "12345", 1},
+      {"no auto-tab into the next field", ES_AUTOTAB, "", 4, "12345678", "1234", 1},
+      {"a character with no byte refused with a beep", 0, "", 32, "a\u20acb", "ab", 1},
+      {"an accented letter kept", 0, "", 32, "\u00e9", "\x82", 0},
+      {"read-only takes nothing", ES_READONLY, "ro", 32, "x", "ro", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND hwnd = field(c.style, c.start);
+    HWND next = create(WC_ENTRYFIELD, kField, "", 10, 7, 10, kFieldId + 1);
+    WinSendMsg(hwnd, EM_SETTEXTLIMIT, MPFROMSHORT(c.limit), MPVOID);
+    WinSetFocus(HWND_DESKTOP, hwnd);
+    WinSendMsg(hwnd, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), MPVOID);
+    received().clear();
+    const int beeps = driver().beeps();
+    driver().bracketedPaste(c.pasted);
+    runScript();
+    EXPECT_EQ(textOf(hwnd), c.text);
+    EXPECT_EQ(driver().beeps() - beeps, c.beeps);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hwnd);
+    const std::vector<USHORT> changes = controlCodes(kFieldId);
+    EXPECT_EQ(std::count(changes.begin(), changes.end(), EN_CHANGE),
+              std::string(c.text) == c.start ? 0 : 1);
+    WinDestroyWindow(next);
+    WinDestroyWindow(hwnd);
+  }
+}
+
+// A paste with anything but an entry field focused does nothing at all.
+TEST_F(EntryFieldTest, APasteElsewhereIsIgnored) {
+  HWND button = create(WC_BUTTON, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "~Ok", 10, 5, 8, 7);
+  HWND hwnd = field(0, "ab");
+  WinSetFocus(HWND_DESKTOP, button);
+  received().clear();
+  const int beeps = driver().beeps();
+  driver().bracketedPaste("x\r \n");
+  runScript();
+  EXPECT_TRUE(received().empty()) << describe(received());
+  EXPECT_EQ(driver().beeps(), beeps);
+  EXPECT_EQ(textOf(hwnd), "ab");
 }
 
 TEST_F(EntryFieldTest, KeysForTheDialogAreNotUsed) {

@@ -183,11 +183,13 @@ class ProgramPane(TmuxServer):
     alone; stdin and stdout, when given, are files the program reads and writes instead of the
     terminal. With job_control the program runs in a process group of its own, as a shell at
     a prompt runs it: Ctrl+Z stops it alone (stty.stopped and stopped are written then, and
-    resume() brings it back to the foreground) and Ctrl+C reaches it alone."""
+    resume() brings it back to the foreground) and Ctrl+C reaches it alone; so does a SIGSTOP
+    from outside, and on_stop, when given, is a shell command run while it is stopped (as an
+    interactive shell puts its own tty modes back: "stty sane")."""
 
     def __init__(self, program, folder, columns=80, rows=24, environment=None, unset=(),
                  cwd=None, run=1, locale=None, limits=None, arguments=(), stdin=None,
-                 stdout=None, job_control=False):
+                 stdout=None, job_control=False, on_stop=None):
         self.status_path = os.path.join(folder, "status")
         for name in ("status", "stopped", "resume"):  # left by an earlier run in the folder
             if os.path.exists(os.path.join(folder, name)):
@@ -201,12 +203,14 @@ class ProgramPane(TmuxServer):
         command = " ".join(shell_quote(word) for word in (program, *arguments))
         command += (f" < {shell_quote(stdin)}" if stdin else "") + (
             f" > {shell_quote(stdout)}" if stdout else "") + f" 2> {files['stderr.txt']}"
-        # A stopped job (status 128 + SIGTSTP) waits until resume() and is brought back by fg.
-        stopped = ('if [ "$rc" = 148 ]; then\n'
-                   f"  stty -g > {files['stty.stopped']}; : > {files['stopped']}\n"
+        # A stopped job (status 128 + SIGTSTP, or + SIGSTOP) waits until resume() and is
+        # brought back by fg.
+        stopped = ('while [ "$rc" = 148 ] || [ "$rc" = 147 ]; do\n'
+                   f"  stty -g > {files['stty.stopped']}; {on_stop or ':'}; : > {files['stopped']}\n"
                    f"  while [ ! -e {files['resume']} ]; do sleep 0.02; done\n"
+                   f"  rm -f {files['resume']}\n"
                    "  fg; rc=$?\n"
-                   "fi\n")
+                   "done\n")
         with open(script, "w") as f:
             f.write("#!/bin/sh\n"
                     # The shell outlives a Ctrl+C that finds it in the foreground (before fg).

@@ -74,6 +74,12 @@ std::string describe(const pm::InputEvent& event) {
     case pm::InputKind::Redraw:
       std::snprintf(line, sizeof line, "redraw");
       break;
+    case pm::InputKind::Paste: {
+      std::string text;
+      for (char32_t ch : event.text) text += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '.';
+      std::snprintf(line, sizeof line, "paste %zu %.100s", event.text.size(), text.c_str());
+      break;
+    }
     case pm::InputKind::WindowGeometry:
     case pm::InputKind::WindowActivated:
     case pm::InputKind::WindowClose:  // pixel backends only

@@ -24,6 +24,7 @@ VK = {}  # VK_* name -> value, read from pm/core/pm_core.h
 FLAGS = ("alternate=#{alternate_on} cursor=#{cursor_flag} mouse=#{mouse_any_flag} "
          "cursor-keys=#{keypad_cursor_flag} keypad=#{keypad_flag}")
 RESTORED = "alternate=0 cursor=1 mouse=0 cursor-keys=0 keypad=0"
+RUNNING = "alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1"
 
 
 class Probe(ProgramPane):
@@ -188,6 +189,69 @@ class TerminalTest(unittest.TestCase):
                 line = pane.next_event(lambda: pane.send(*keys), " ".join(keys))
                 self.assertEqual(line, expected)
 
+    def test_common_sequences_on_every_terminal_type(self):
+        # Terminals often call themselves something else (xterm -tn vt100, a TERM inherited
+        # over ssh): the ECMA-48 and xterm forms of cursor, editing and function keys and
+        # back-tab work beside the description's own, on every TERM. tmux's own keys too.
+        def raw(text):
+            return ["-H"] + ["%02x" % ord(c) for c in text]
+        cases = [
+            (raw("\x1b[21~"), key_line(VK["VK_F10"])),
+            (raw("\x1b[Z"), key_line(VK["VK_BACKTAB"], shift=1)),
+            (["F10"], key_line(VK["VK_F10"])),
+            (["BTab"], key_line(VK["VK_BACKTAB"], shift=1)),
+            (raw("\x1bOP"), key_line(VK["VK_F1"])),
+            (raw("\x1b[11~"), key_line(VK["VK_F1"])),
+            (raw("\x1b[[A"), key_line(VK["VK_F1"])),
+            (raw("\x1b[24~"), key_line(VK["VK_F12"])),
+            (raw("\x1b[1;2P"), key_line(VK["VK_F1"], shift=1)),
+            (raw("\x1b[A"), key_line(VK["VK_UP"])),
+            (raw("\x1bOB"), key_line(VK["VK_DOWN"])),
+            (raw("\x1b[1;5C"), key_line(VK["VK_RIGHT"], ctrl=1)),
+            (raw("\x1b[H"), key_line(VK["VK_HOME"])),
+            (raw("\x1b[4~"), key_line(VK["VK_END"])),
+            (raw("\x1b[3~"), key_line(VK["VK_DELETE"])),
+            (raw("\x1b[3;3~"), key_line(VK["VK_DELETE"], alt=1)),
+            (raw("\x1b[6~"), key_line(VK["VK_PAGEDOWN"])),
+            (raw("\x1bOM"), key_line(VK["VK_ENTER"])),
+            (raw("\x1b\x1b[21~"), key_line(VK["VK_F10"], alt=1)),
+            # Alt as Esc (what mode 1036 asks of xterm), and a letter with the eighth bit,
+            # which in a UTF-8 locale is a typed letter and stays one.
+            (raw("\x1be"), key_line(ch=ord("e"), alt=1)),
+            (["-l", "é"], key_line(ch=0xE9)),
+            # A sequence no form names is dropped whole.
+            (raw("\x1b[99;9zw"), key_line(ch=ord("w"))),
+        ]
+        for term in ("xterm-256color", "xterm-mono", "vt100", "linux", "screen"):
+            pane = Probe(self, environment={"TERM": term})
+            pane.wait_ready()
+            for keys, expected in cases:
+                with self.subTest(term=term, keys=keys):
+                    line = pane.next_event(lambda: pane.send(*keys), " ".join(keys))
+                    self.assertEqual(line, expected)
+            pane.send("q")
+            self.assertEqual(pane.wait_exit(), 0)
+
+    def test_bracketed_paste_arrives_whole(self):
+        # tmux brackets a paste (paste-buffer -p) for a program that turned mode 2004 on; the
+        # paste is one event with its text, however long, and keys after it are keys again.
+        pane = Probe(self)
+        pane.wait_ready()
+        for text, shown in (("12.5", "12.5"), ("a\tb\nc", "a.b.c"), ("x" * 5000, "x" * 100)):
+            with self.subTest(length=len(text)):
+                pane.tmux("set-buffer", "-b", "probe", text)
+                line = pane.next_event(
+                    lambda: pane.tmux("paste-buffer", "-p", "-d", "-b", "probe", "-t", "0"),
+                    "a paste")
+                self.assertEqual(line, "paste %d %s" % (len(text), shown))
+        self.assertEqual(pane.next_event(lambda: pane.send("w"), "w"), key_line(ch=ord("w")))
+        # A paste whose end never comes is taken as it is once the terminal has been quiet a
+        # second in it; keys are keys again.
+        line = pane.next_event(lambda: pane.send("-H", "1b", "5b", "32", "30", "30", "7e", "61",
+                                                 "62"), "a paste without its end")
+        self.assertEqual(line, "paste 2 ab")
+        self.assertEqual(pane.next_event(lambda: pane.send("w"), "w"), key_line(ch=ord("w")))
+
     def test_lone_escape_arrives_quickly(self):
         # Curses waits a whole second by default to tell Esc from Alt+key. The time from
         # send-keys to the event also holds starting tmux and being scheduled, which a loaded
@@ -334,12 +398,29 @@ class TerminalTest(unittest.TestCase):
         line = pane.next_event(pane.resume, "fg")
         self.assertEqual(line, "redraw")
         pane.wait(lambda: "READY" in pane.screen(), "the screen back", pane.screen)
-        pane.wait(lambda: pane.flags().startswith("alternate=1"), "the alternate screen back",
-                  pane.flags)
+        pane.wait_flags(RUNNING, "every mode back after fg")
         pane.send("q")
         self.assertEqual(pane.wait_exit(), 0)
         # One Redraw for the stop and the continue together.
         self.assertEqual(pane.events()[1:], ["redraw", key_line(ch=ord("q")), "ended"])
+        pane.expect_terminal_restored()
+
+    def test_continue_after_a_stop_from_outside_sets_every_mode_again(self):
+        # SIGSTOP from another shell; meanwhile the shell turns the mouse, cursor-key and
+        # keypad modes off and its line modes on, as some shells do at their prompt; fg.
+        pane = Probe(self, on_stop="stty sane; printf '\\033[?1000l\\033[?1l\\033>'")
+        pane.wait_ready()
+        pane.wait_flags(RUNNING, "terminal state while the probe runs")
+        os.kill(pane.pid(), signal.SIGSTOP)
+        pane.wait_stopped()
+        pane.wait_flags("alternate=1 cursor=1 mouse=0 cursor-keys=0 keypad=0",
+                        "the modes the shell set while the probe was stopped")
+        self.assertEqual(pane.next_event(pane.resume, "fg"), "redraw")
+        pane.wait_flags(RUNNING, "every mode back after fg")
+        # And raw input again: one key is one event, without Enter.
+        self.assertEqual(pane.next_event(lambda: pane.send("w"), "w"), key_line(ch=ord("w")))
+        pane.send("q")
+        self.assertEqual(pane.wait_exit(), 0)
         pane.expect_terminal_restored()
 
     def test_exit_restores_the_terminal(self):
@@ -349,8 +430,7 @@ class TerminalTest(unittest.TestCase):
                 pane = Probe(self)
                 pane.wait_ready()
                 # The modes may still be on their way behind the screen's last cell.
-                pane.wait_flags("alternate=1 cursor=1 mouse=1 cursor-keys=1 keypad=1",
-                                "terminal state while the probe runs")
+                pane.wait_flags(RUNNING, "terminal state while the probe runs")
                 pane.send(key)
                 self.assertEqual(pane.wait_exit(), status)
                 pane.expect_terminal_restored()
