@@ -269,16 +269,11 @@ void copySelection(const EntryField& field) {
   if (Backend* backend = currentBackend()) backend->setClipboardText(utf8);
 }
 
-// The clipboard's text in place of the selection, as far as the text limit lets it; a
-// character with no printable byte of code page 437 (a line break, a Chinese letter) is left
-// out, and anything left out beeps once.
+// The clipboard's text in place of the selection, as a paste: a character with no printable
+// byte of code page 437 (a line break, a Chinese letter) is left out, and beeps.
 void pasteClipboard(HWND hwnd, EntryField& field) {
   Backend* backend = currentBackend();
   const std::string utf8 = backend ? backend->clipboardText() : std::string();
-  if (field.readOnly) {
-    beep();
-    return;
-  }
   std::string bytes;
   bool refused = false;
   for (size_t i = 0; i < utf8.size();) {
@@ -286,19 +281,7 @@ void pasteClipboard(HWND hwnd, EntryField& field) {
     if (byte < 0x20 || byte == 0x7F) refused = true;
     else bytes += static_cast<char>(byte);
   }
-  const size_t kept = field.text.size() - (field.selectionEnd() - field.selectionStart());
-  const size_t room = kept < field.limit ? field.limit - kept : 0;
-  if (bytes.size() > room) {
-    bytes.resize(room);
-    refused = true;
-  }
-  if (refused) beep();
-  if (bytes.empty()) return;
-  eraseSelection(field);
-  field.text.insert(field.caret, bytes);
-  field.anchor = field.caret += bytes.size();
-  refresh(hwnd, field);
-  textChanged(hwnd, field);
+  pasteText(hwnd, field, bytes.c_str(), refused);
 }
 
 bool handleClipboardKey(HWND hwnd, EntryField& field, ClipboardKey key) {
