@@ -55,7 +55,7 @@ test-arm64:
 	cmake --build $(ARM64_BUILD) -j $(JOBS)
 	ctest --test-dir $(ARM64_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-plain test-san test-arm64
+test: check-format test-plain test-san test-arm64
 
 # make update-golden-pictures: every golden picture and geometry golden (tests labelled pixels)
 # written anew from what the code draws now, for review (tests/pixels/golden/README.md).

@@ -9,8 +9,11 @@
 
 namespace {
 
-const char* const kLines[] = {"Nurvo", "Take-home pay for hourly work", "Version 1.0 - 21 December 2026",
-                              "(C) 2026 Nurvo Developers", "All rights reserved.",
+const char* const kLines[] = {"Nurvo",
+                              "Take-home pay for hourly work",
+                              "Version 1.0 - 21 December 2026",
+                              "(C) 2026 Nurvo Developers",
+                              "All rights reserved.",
                               "Contact: nurvo@example.org"};
 constexpr int kLineCount = sizeof kLines / sizeof kLines[0];
 constexpr int kBoxColumns = 51;

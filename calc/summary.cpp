@@ -9,8 +9,8 @@
 EARNINGSSUMMARY summary;
 
 void ComputeEarningsSummary(void) {
-  const PAYPROFILE &p = profile;
-  EARNINGSSUMMARY &s = summary;
+  const PAYPROFILE& p = profile;
+  EARNINGSSUMMARY& s = summary;
   const EXTENDED xWeeks = Widen(p.sWeeks);  // exact
   const EXTENDED xMonthsPerYear = Widen(dMonthsPerYear);
 
@@ -43,8 +43,8 @@ void ComputeEarningsSummary(void) {
   s.dMonthlySalary = Stored(Divide(Widen(s.dAnnualSalary), xMonthsPerYear));
   // The yearly check afresh, unrounded, not the stored dAnnualCheck.
   s.dMonthlyCheck = Stored(Divide(Multiply(xWeeks, Widen(s.dCheck)), xMonthsPerYear));
-  s.dBalanceAnnual = Stored(Subtract(
-      Widen(s.dAnnualBilling),
-      Add(Add(Widen(s.dAnnualSalary), Widen(s.dAnnualMedical)), Widen(s.dAnnualEmpFICA))));
+  s.dBalanceAnnual = Stored(
+      Subtract(Widen(s.dAnnualBilling),
+               Add(Add(Widen(s.dAnnualSalary), Widen(s.dAnnualMedical)), Widen(s.dAnnualEmpFICA))));
   s.dBalanceMonthly = Stored(Divide(Widen(s.dBalanceAnnual), xMonthsPerYear));
 }

@@ -15,15 +15,13 @@ static char szFigure[CCH_FIGURE];
 // A figure longer than the 11 characters the dialog was laid out for is still shown in full:
 // its read-only field takes a text limit that holds any figure and scrolls, so no digit is
 // lost to the field's default limit of 32 characters.
-static void SetFigure(HWND hwndDlg, ULONG idField, double dFigure)
-{
+static void SetFigure(HWND hwndDlg, ULONG idField, double dFigure) {
   FormatFixed2(szFigure, sizeof szFigure, dFigure);
   WinSendDlgItemMsg(hwndDlg, idField, EM_SETTEXTLIMIT, MPFROMSHORT(CCH_FIGURE - 1), MPVOID);
   WinSetDlgItemText(hwndDlg, idField, szFigure);
 }
 
-BOOL FillEarningsSummary(HWND hwndDlg)
-{
+BOOL FillEarningsSummary(HWND hwndDlg) {
   RefreshProfileValues();
   WinSetDlgItemText(hwndDlg, IDE_SUMMARY_RATE, szRate);
   WinSetDlgItemText(hwndDlg, IDE_SUMMARY_HOURS, szHours);
@@ -48,8 +46,7 @@ BOOL FillEarningsSummary(HWND hwndDlg)
   return TRUE;
 }
 
-MRESULT EXPENTRY EARNINGSSUMMARYDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT EXPENTRY EARNINGSSUMMARYDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
       CenterDialog(hwndDlg);
@@ -59,9 +56,7 @@ MRESULT EXPENTRY EARNINGSSUMMARYDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPA
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK:
-        case DID_CANCEL:
-          WinDismissDlg(hwndDlg, DID_CANCEL);
-          return (MRESULT)0;
+        case DID_CANCEL: WinDismissDlg(hwndDlg, DID_CANCEL); return (MRESULT)0;
       }
       break;
   }

@@ -16,7 +16,7 @@ double AllowanceOfPayCycle(ULONG idPayCycle) {
   return std::numeric_limits<double>::quiet_NaN();
 }
 
-const BRACKETBLOCK *BracketBlockOf(ULONG idPayCycle, ULONG idStatus) {
+const BRACKETBLOCK* BracketBlockOf(ULONG idPayCycle, ULONG idStatus) {
   int iCycle;
   switch (idPayCycle) {
     case IDR_MONTHLY: iCycle = 0; break;
@@ -37,7 +37,7 @@ const BRACKETBLOCK *BracketBlockOf(ULONG idPayCycle, ULONG idStatus) {
 }
 
 double ComputeFederalWithholding(double dSalary) {
-  const BRACKETBLOCK *pblk = BracketBlockOf(profile.idPayCycle, profile.idStatus);
+  const BRACKETBLOCK* pblk = BracketBlockOf(profile.idPayCycle, profile.idStatus);
   if (!pblk) return std::numeric_limits<double>::quiet_NaN();  // no withholding is defined
   const double dAllowance = AllowanceOfPayCycle(profile.idPayCycle);
 

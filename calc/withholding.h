@@ -47,7 +47,7 @@ double AllowanceOfPayCycle(ULONG idPayCycle);
 
 // The schedule for a pay cycle and filing status, or a null pointer when either id is not one
 // of the listed ones.
-const BRACKETBLOCK *BracketBlockOf(ULONG idPayCycle, ULONG idStatus);
+const BRACKETBLOCK* BracketBlockOf(ULONG idPayCycle, ULONG idStatus);
 
 // The withholding for dSalary, one period's salary as stored, with the profile's exemptions,
 // filing status and pay cycle. A filing status or pay cycle outside the listed ids has no

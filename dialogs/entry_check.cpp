@@ -7,30 +7,26 @@
 
 #include "profile/profile.h"
 
-BOOL ReadEntry(HWND hwndDlg, ULONG idField, char* achEntry)
-{
+BOOL ReadEntry(HWND hwndDlg, ULONG idField, char* achEntry) {
   achEntry[0] = '\0';
   WinQueryDlgItemText(hwndDlg, idField, CCH_ENTRYBUFFER, achEntry);
   return achEntry[0] != '\0' && achEntry[0] != ' ';
 }
 
 void RefuseEntry(HWND hwndDlg, ULONG idField, PCSZ pszProfileText, PCSZ pszMessage,
-                 PCSZ pszCaption)
-{
+                 PCSZ pszCaption) {
   WinMessageBox(HWND_DESKTOP, hwndDlg, pszMessage, pszCaption,
                 WinQueryWindowUShort(hwndDlg, QWS_ID), MB_OK | MB_ERROR);
   WinSetDlgItemText(hwndDlg, idField, pszProfileText);
 }
 
-void StoreEntry(char* pszProfileText, int cchKept, const char* achEntry)
-{
+void StoreEntry(char* pszProfileText, int cchKept, const char* achEntry) {
   snprintf(pszProfileText, (size_t)cchKept + 1, "%s", achEntry);
 }
 
 // Read, then refuse or store: TRUE when the field passed and its text is the profile text.
 static BOOL TakeEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cchKept,
-                      PCSZ pszMessage, PCSZ pszCaption, char* achEntry)
-{
+                      PCSZ pszMessage, PCSZ pszCaption, char* achEntry) {
   if (!ReadEntry(hwndDlg, idField, achEntry)) {
     RefuseEntry(hwndDlg, idField, pszProfileText, pszMessage, pszCaption);
     return FALSE;
@@ -40,8 +36,7 @@ static BOOL TakeEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cch
 }
 
 BOOL CheckDecimalEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cchKept,
-                       PCSZ pszMessage, PCSZ pszCaption, char* achEntry, double* pdPending)
-{
+                       PCSZ pszMessage, PCSZ pszCaption, char* achEntry, double* pdPending) {
   if (!TakeEntry(hwndDlg, idField, pszProfileText, cchKept, pszMessage, pszCaption, achEntry))
     return FALSE;
   *pdPending = ConvertDecimal(pszProfileText);
@@ -49,8 +44,7 @@ BOOL CheckDecimalEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cc
 }
 
 BOOL CheckIntegerEntry(HWND hwndDlg, ULONG idField, char* pszProfileText, int cchKept,
-                       PCSZ pszMessage, PCSZ pszCaption, char* achEntry, SHORT* psPending)
-{
+                       PCSZ pszMessage, PCSZ pszCaption, char* achEntry, SHORT* psPending) {
   if (!TakeEntry(hwndDlg, idField, pszProfileText, cchKept, pszMessage, pszCaption, achEntry))
     return FALSE;
   *psPending = ConvertInteger(pszProfileText);

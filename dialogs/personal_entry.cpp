@@ -23,8 +23,7 @@ static SHORT sPendingWeeks;
 static SHORT sPendingExemptions;
 static char achPersonalEntry[CCH_ENTRYBUFFER];
 
-static void InitPersonalEntry(HWND hwndDlg)
-{
+static void InitPersonalEntry(HWND hwndDlg) {
   CenterDialog(hwndDlg);
   WinSetDlgItemText(hwndDlg, IDE_INSURANCE, szInsurance);
   WinSetDlgItemText(hwndDlg, IDE_FACTOR, szFactor);
@@ -44,27 +43,21 @@ static void InitPersonalEntry(HWND hwndDlg)
 }
 
 // Any notification of a radio button records its id; the profile changes only at a commit.
-static void RecordChoice(USHORT idControl)
-{
+static void RecordChoice(USHORT idControl) {
   switch (idControl) {
     case IDR_SINGLE:
     case IDR_MARRIEDJOINT:
     case IDR_MARRIEDSEPARATE:
-    case IDR_HEADOFHOUSEHOLD:
-      idPendingStatus = idControl;
-      break;
+    case IDR_HEADOFHOUSEHOLD: idPendingStatus = idControl; break;
     case IDR_MONTHLY:
     case IDR_SEMIMONTHLY:
     case IDR_BIWEEKLY:
-    case IDR_WEEKLY:
-      idPendingPayCycle = idControl;
-      break;
+    case IDR_WEEKLY: idPendingPayCycle = idControl; break;
   }
 }
 
 // Every field is tested, each refusal with its own box, in the order of the dialog.
-static BOOL CheckPersonalEntry(HWND hwndDlg)
-{
+static BOOL CheckPersonalEntry(HWND hwndDlg) {
   BOOL fFailed = FALSE;
 
   if (!CheckDecimalEntry(hwndDlg, IDE_INSURANCE, szInsurance, CCH_KEPT_INSURANCE,
@@ -72,8 +65,8 @@ static BOOL CheckPersonalEntry(HWND hwndDlg)
                          achPersonalEntry, &dPendingInsurance))
     fFailed = TRUE;
   if (!CheckDecimalEntry(hwndDlg, IDE_FACTOR, szFactor, CCH_KEPT_FACTOR,
-                         "Earnings Factor has not been entered", "Factor Entry",
-                         achPersonalEntry, &dPendingFactor))
+                         "Earnings Factor has not been entered", "Factor Entry", achPersonalEntry,
+                         &dPendingFactor))
     fFailed = TRUE;
   if (!CheckIntegerEntry(hwndDlg, IDE_WEEKS, szWeeks, CCH_KEPT_WEEKS,
                          "Annual Weeks have not been entered", "Weeks Entry", achPersonalEntry,
@@ -90,8 +83,7 @@ static BOOL CheckPersonalEntry(HWND hwndDlg)
   return !fFailed;
 }
 
-static void CommitPersonalEntry(void)
-{
+static void CommitPersonalEntry(void) {
   profile.idStatus = idPendingStatus;
   profile.idPayCycle = idPendingPayCycle;
   profile.dStateTax = dPendingStateTax;
@@ -101,28 +93,20 @@ static void CommitPersonalEntry(void)
   profile.sWeeks = sPendingWeeks;
 }
 
-MRESULT EXPENTRY PERSONALENTRYDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT EXPENTRY PERSONALENTRYDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      InitPersonalEntry(hwndDlg);
-      return (MRESULT)FALSE;
+    case WM_INITDLG: InitPersonalEntry(hwndDlg); return (MRESULT)FALSE;
 
-    case WM_CONTROL:
-      RecordChoice(SHORT1FROMMP(mp1));
-      break;
+    case WM_CONTROL: RecordChoice(SHORT1FROMMP(mp1)); break;
 
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK:
-          if (!CheckPersonalEntry(hwndDlg))
-            return (MRESULT)0;
+          if (!CheckPersonalEntry(hwndDlg)) return (MRESULT)0;
           CommitPersonalEntry();
           break;
 
-        case DID_CANCEL:
-          WinDismissDlg(hwndDlg, DID_CANCEL);
-          return (MRESULT)0;
+        case DID_CANCEL: WinDismissDlg(hwndDlg, DID_CANCEL); return (MRESULT)0;
       }
       break;
   }

@@ -15,8 +15,7 @@ static double dPendingHours;
 static char achWageEntry[CCH_ENTRYBUFFER];
 
 // The rate has one further test: a value above dRateLimit is refused (the limit itself passes).
-static BOOL CheckRate(HWND hwndDlg)
-{
+static BOOL CheckRate(HWND hwndDlg) {
   if (!ReadEntry(hwndDlg, IDE_RATE, achWageEntry)) {
     RefuseEntry(hwndDlg, IDE_RATE, szRate, "Rate has not been entered", "Rate Entry");
     return FALSE;
@@ -30,8 +29,7 @@ static BOOL CheckRate(HWND hwndDlg)
   return TRUE;
 }
 
-MRESULT EXPENTRY WAGEENTRYDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT EXPENTRY WAGEENTRYDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   BOOL fFailed;
 
   switch (msg) {
@@ -48,21 +46,17 @@ MRESULT EXPENTRY WAGEENTRYDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp
         case DID_OK:
           // Both fields are tested, each refusal with its own box, rate first.
           fFailed = FALSE;
-          if (!CheckRate(hwndDlg))
-            fFailed = TRUE;
+          if (!CheckRate(hwndDlg)) fFailed = TRUE;
           if (!CheckDecimalEntry(hwndDlg, IDE_HOURS, szHours, CCH_KEPT_HOURS,
                                  "Hours have not been entered", "Hour Entry", achWageEntry,
                                  &dPendingHours))
             fFailed = TRUE;
-          if (fFailed)
-            return (MRESULT)0;
+          if (fFailed) return (MRESULT)0;
           profile.dRate = dPendingRate;
           profile.dHours = dPendingHours;
           return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
 
-        case DID_CANCEL:
-          WinDismissDlg(hwndDlg, DID_CANCEL);
-          return (MRESULT)0;
+        case DID_CANCEL: WinDismissDlg(hwndDlg, DID_CANCEL); return (MRESULT)0;
       }
       break;
   }

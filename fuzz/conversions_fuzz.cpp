@@ -91,7 +91,8 @@ SHORT referenceInteger(const char* text) {
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
   uint16_t value = 0;
-  while (isDigit(*text)) value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*text++ - '0'));
+  while (isDigit(*text))
+    value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*text++ - '0'));
   if (negative) value = static_cast<uint16_t>(0u - value);
   return static_cast<SHORT>(value);
 }
@@ -146,7 +147,8 @@ void checkFormat(double value, int decimals) {
   double back = referenceDecimal(text);
   FUZZ_CHECK(text[0] != 0 && std::fabs(back - value) <= 1e-4 * std::fabs(value),
              "FormatFixed(%s, %d): expected a text that reads back near the value, saw \"%s\" "
-             "(reads %s)", bits(value).c_str(), decimals, text, bits(back).c_str());
+             "(reads %s)",
+             bits(value).c_str(), decimals, text, bits(back).c_str());
 }
 
 void checkIntegerFormat(SHORT value) {
@@ -156,8 +158,8 @@ void checkIntegerFormat(SHORT value) {
   char expected[16];
   snprintf(expected, sizeof expected, "%d", value);
   FUZZ_CHECK(std::memcmp(text + CB_INTEGERTEXT, "XXXX", 4) == 0 && std::strcmp(text, expected) == 0,
-             "FormatInteger(%d): expected \"%s\", saw \"%.*s\"", value, expected,
-             CB_INTEGERTEXT, text);
+             "FormatInteger(%d): expected \"%s\", saw \"%.*s\"", value, expected, CB_INTEGERTEXT,
+             text);
 }
 
 }  // namespace

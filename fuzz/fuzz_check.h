@@ -23,10 +23,8 @@ inline void setInput(const uint8_t* data, size_t size) {
 // Printable ASCII as it is, every other byte as \xNN.
 inline void printEscaped(FILE* out, const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size; ++i) {
-    if (data[i] >= 0x20 && data[i] < 0x7F && data[i] != '\\')
-      fputc(data[i], out);
-    else
-      fprintf(out, "\\x%02X", data[i]);
+    if (data[i] >= 0x20 && data[i] < 0x7F && data[i] != '\\') fputc(data[i], out);
+    else fprintf(out, "\\x%02X", data[i]);
   }
 }
 
@@ -46,7 +44,7 @@ inline void printEscaped(FILE* out, const uint8_t* data, size_t size) {
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(condition, ...)                                  \
-  do {                                                              \
+#define FUZZ_CHECK(condition, ...)                                             \
+  do {                                                                         \
     if (!(condition)) fuzz::fail(__FILE__, __LINE__, #condition, __VA_ARGS__); \
   } while (0)

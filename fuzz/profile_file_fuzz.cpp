@@ -37,7 +37,8 @@ template <typename T>
 T field(const uint8_t* record, size_t offset) {
   // Little-endian, whatever the host does.
   uint64_t bits = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<uint64_t>(record[offset + i]) << (8 * i);
+  for (size_t i = 0; i < sizeof(T); ++i)
+    bits |= static_cast<uint64_t>(record[offset + i]) << (8 * i);
   T value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -47,8 +48,8 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void checkText(const char* name, const char* text, size_t capacity) {
   FUZZ_CHECK(std::memchr(text, 0, capacity) != nullptr,
-             "%s: expected a text ended within its %zu bytes, saw \"%.*s\" unended", name,
-             capacity, static_cast<int>(capacity), text);
+             "%s: expected a text ended within its %zu bytes, saw \"%.*s\" unended", name, capacity,
+             static_cast<int>(capacity), text);
 }
 
 // A figure as the Earnings Summary shows it: two decimals in full, as printf writes them.
@@ -71,21 +72,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // As at program start: the values zero; the texts filled with junk and no terminator, so a
   // text that the load does not end properly shows.
   std::memset(&profile, 0, sizeof profile);
-  for (char* text : {szRate, szHours, szInsurance, szFactor, szStateTax}) std::memset(text, '7', CB_DECIMALTEXT);
+  for (char* text : {szRate, szHours, szInsurance, szFactor, szStateTax})
+    std::memset(text, '7', CB_DECIMALTEXT);
   for (char* text : {szWeeks, szExemptions}) std::memset(text, '7', CB_INTEGERTEXT);
   LoadProfile();
 
   uint8_t record[CB_PROFILERECORD] = {};
   std::memcpy(record, data, size < sizeof record ? size : sizeof record);
-  FUZZ_CHECK(sameBits(profile.dRate, field<double>(record, 0)), "dRate: expected bytes 0-7, saw %.17g", profile.dRate);
-  FUZZ_CHECK(sameBits(profile.dHours, field<double>(record, 8)), "dHours: expected bytes 8-15, saw %.17g", profile.dHours);
-  FUZZ_CHECK(sameBits(profile.dInsurance, field<double>(record, 16)), "dInsurance: expected bytes 16-23, saw %.17g", profile.dInsurance);
-  FUZZ_CHECK(sameBits(profile.dFactor, field<double>(record, 24)), "dFactor: expected bytes 24-31, saw %.17g", profile.dFactor);
-  FUZZ_CHECK(profile.sWeeks == field<int16_t>(record, 32), "sWeeks: expected %d, saw %d", field<int16_t>(record, 32), profile.sWeeks);
-  FUZZ_CHECK(profile.sExemptions == field<int16_t>(record, 34), "sExemptions: expected %d, saw %d", field<int16_t>(record, 34), profile.sExemptions);
-  FUZZ_CHECK(sameBits(profile.dStateTax, field<double>(record, 36)), "dStateTax: expected bytes 36-43, saw %.17g", profile.dStateTax);
-  FUZZ_CHECK(profile.idStatus == field<uint32_t>(record, 44), "idStatus: expected %u, saw %u", field<uint32_t>(record, 44), profile.idStatus);
-  FUZZ_CHECK(profile.idPayCycle == field<uint32_t>(record, 48), "idPayCycle: expected %u, saw %u", field<uint32_t>(record, 48), profile.idPayCycle);
+  FUZZ_CHECK(sameBits(profile.dRate, field<double>(record, 0)),
+             "dRate: expected bytes 0-7, saw %.17g", profile.dRate);
+  FUZZ_CHECK(sameBits(profile.dHours, field<double>(record, 8)),
+             "dHours: expected bytes 8-15, saw %.17g", profile.dHours);
+  FUZZ_CHECK(sameBits(profile.dInsurance, field<double>(record, 16)),
+             "dInsurance: expected bytes 16-23, saw %.17g", profile.dInsurance);
+  FUZZ_CHECK(sameBits(profile.dFactor, field<double>(record, 24)),
+             "dFactor: expected bytes 24-31, saw %.17g", profile.dFactor);
+  FUZZ_CHECK(profile.sWeeks == field<int16_t>(record, 32), "sWeeks: expected %d, saw %d",
+             field<int16_t>(record, 32), profile.sWeeks);
+  FUZZ_CHECK(profile.sExemptions == field<int16_t>(record, 34), "sExemptions: expected %d, saw %d",
+             field<int16_t>(record, 34), profile.sExemptions);
+  FUZZ_CHECK(sameBits(profile.dStateTax, field<double>(record, 36)),
+             "dStateTax: expected bytes 36-43, saw %.17g", profile.dStateTax);
+  FUZZ_CHECK(profile.idStatus == field<uint32_t>(record, 44), "idStatus: expected %u, saw %u",
+             field<uint32_t>(record, 44), profile.idStatus);
+  FUZZ_CHECK(profile.idPayCycle == field<uint32_t>(record, 48), "idPayCycle: expected %u, saw %u",
+             field<uint32_t>(record, 48), profile.idPayCycle);
 
   checkText("szRate", szRate, CB_DECIMALTEXT);
   checkText("szHours", szHours, CB_DECIMALTEXT);
@@ -97,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   SaveProfile();
   std::string saved = fuzz::readFile(SZ_PROFILEFILE);
-  FUZZ_CHECK(saved.size() == CB_PROFILERECORD && std::memcmp(saved.data(), record, CB_PROFILERECORD) == 0,
-             "SaveProfile: expected the 52 bytes loaded, saw %zu bytes", saved.size());
+  FUZZ_CHECK(
+      saved.size() == CB_PROFILERECORD && std::memcmp(saved.data(), record, CB_PROFILERECORD) == 0,
+      "SaveProfile: expected the 52 bytes loaded, saw %zu bytes", saved.size());
   std::string entries = folderEntries();
   FUZZ_CHECK(entries == SZ_PROFILEFILE, "SaveProfile: expected only %s in its folder, saw \"%s\"",
              SZ_PROFILEFILE, entries.c_str());

@@ -173,7 +173,8 @@ unsigned changedFields(const PAYPROFILE& a, const PAYPROFILE& b) {
          (same(a.dFactor, b.dFactor) ? 0u : kFactor) | (a.sWeeks == b.sWeeks ? 0u : kWeeks) |
          (a.sExemptions == b.sExemptions ? 0u : kExemptions) |
          (same(a.dStateTax, b.dStateTax) ? 0u : kStateTax) |
-         (a.idStatus == b.idStatus ? 0u : kStatus) | (a.idPayCycle == b.idPayCycle ? 0u : kPayCycle);
+         (a.idStatus == b.idStatus ? 0u : kStatus) |
+         (a.idPayCycle == b.idPayCycle ? 0u : kPayCycle);
 }
 
 bool valuesFollowTexts(unsigned fields) {
@@ -202,11 +203,13 @@ void checkProfileChange(const PAYPROFILE& before, ULONG msg, ULONG command) {
   if (msg == WM_COMMAND && command == IDM_SUMMARY) allowed = following = numbers;
   FUZZ_CHECK((changed & ~allowed) == 0,
              "message 0x%X (command %u): expected no profile value changed but %s, saw fields "
-             "0x%X changed", msg, command, allowed ? "the dialog's own" : "none", changed);
+             "0x%X changed",
+             msg, command, allowed ? "the dialog's own" : "none", changed);
   FUZZ_CHECK(valuesFollowTexts(following),
              "command %u changed fields 0x%X: expected every value it sets to equal its text's "
-             "conversion; texts %s %s %s %s %s %s %s", command, changed, szRate, szHours,
-             szInsurance, szFactor, szWeeks, szExemptions, szStateTax);
+             "conversion; texts %s %s %s %s %s %s %s",
+             command, changed, szRate, szHours, szInsurance, szFactor, szWeeks, szExemptions,
+             szStateTax);
 }
 
 bool closeSeen = false;
@@ -256,9 +259,9 @@ const char kMnemonics[] = "edpwsxhaoikmtrgnbfcl ";
 const char kNumberCharacters[] = "0123456789.-+eE";
 // Typed text that must never reach the terminal as a control sequence, and characters with and
 // without a code page 437 byte.
-const char* const kHostileText[] = {"\x1b[31m", "\x1b]0;x\x07", "\x07", "\x08", "\x7f", "\r",
-                                    "\t", "\u00e9", "\u00fc", "\u2591", "\u20ac", "\u2713",
-                                    "\u0080", "\U0001F600"};
+const char* const kHostileText[] = {"\x1b[31m", "\x1b]0;x\x07", "\x07",   "\x08",      "\x7f",
+                                    "\r",       "\t",           "\u00e9", "\u00fc",    "\u2591",
+                                    "\u20ac",   "\u2713",       "\u0080", "\U0001F600"};
 
 // Every cell shows a printable character: no byte typed or read from a file reaches the
 // screen as a control character; and no frame left a cell that a full repaint draws otherwise.
@@ -303,11 +306,10 @@ void script(pm::headless::Driver& driver, Bytes& bytes, int columns, int rows) {
   for (int events = 0; events < kMaxEvents && !bytes.empty(); ++events) {
     uint8_t op = bytes.next();
     switch (op % 16) {
-      case 0:
-        driver.type(std::string(1, static_cast<char>(0x20 + bytes.next() % 95)));
-        break;
+      case 0: driver.type(std::string(1, static_cast<char>(0x20 + bytes.next() % 95))); break;
       case 1:
-        driver.type(std::string(1, kNumberCharacters[bytes.next() % (sizeof kNumberCharacters - 1)]));
+        driver.type(
+            std::string(1, kNumberCharacters[bytes.next() % (sizeof kNumberCharacters - 1)]));
         break;
       case 2:
         driver.type(kHostileText[bytes.next() % (sizeof kHostileText / sizeof kHostileText[0])]);
@@ -318,20 +320,14 @@ void script(pm::headless::Driver& driver, Bytes& bytes, int columns, int rows) {
                    modifiers & 2, modifiers & 4);
         break;
       }
-      case 4:
-        driver.alt(kMnemonics[bytes.next() % (sizeof kMnemonics - 1)]);
-        break;
-      case 5:
-        driver.ctrl(static_cast<char>('a' + bytes.next() % 26));
-        break;
+      case 4: driver.alt(kMnemonics[bytes.next() % (sizeof kMnemonics - 1)]); break;
+      case 5: driver.ctrl(static_cast<char>('a' + bytes.next() % 26)); break;
       case 6:
       case 7: {
         int column = bytes.next() % columns, row = bytes.next() % rows;
         int button = 1 + bytes.next() % 3;
-        if (op % 16 == 6)
-          driver.click(column, row, button);
-        else
-          driver.doubleClick(column, row, button);
+        if (op % 16 == 6) driver.click(column, row, button);
+        else driver.doubleClick(column, row, button);
         break;
       }
       case 8: {
@@ -357,8 +353,7 @@ void script(pm::headless::Driver& driver, Bytes& bytes, int columns, int rows) {
         if (what == 0xFF) driver.closeDesktop();  // a hang-up in the middle of things
         else if (what >= 0xE0)
           sendCommand(driver, menuCommands()[(what - 0xE0) % menuCommands().size()]);
-        else
-          addCheckpoint(driver);
+        else addCheckpoint(driver);
         break;
       }
     }
@@ -447,7 +442,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(saved.size() == CB_PROFILERECORD &&
                    std::memcmp(saved.data(), expected, CB_PROFILERECORD) == 0,
                "after WM_CLOSE: expected NURVO.PFL to hold the 52 bytes of the values, saw %zu "
-               "bytes", saved.size());
+               "bytes",
+               saved.size());
   }
   return 0;
 }

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     char* end = nullptr;
     unsigned long id = std::strtoul(argv[i], &end, 10);
-    if (!end || *end || id == 0 || id > 65535) return failWith(std::string("bad panel number ") + argv[i]);
+    if (!end || *end || id == 0 || id > 65535)
+      return failWith(std::string("bad panel number ") + argv[i]);
     if (!library.find(static_cast<uint16_t>(id)))
       return failWith(source + ": panel " + std::to_string(id) + " is missing");
   }

@@ -23,7 +23,7 @@ bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 char UpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : ch; }
 
 // Whether pszText starts with pszWord, letters in any case.
-bool StartsWithWord(const char *pszText, const char *pszWord) {
+bool StartsWithWord(const char* pszText, const char* pszWord) {
   for (; *pszWord; ++pszText, ++pszWord)
     if (UpperAscii(*pszText) != *pszWord) return false;
   return true;
@@ -35,11 +35,11 @@ constexpr long lExponentCap = 100000;
 
 // Decimal exponent of the leading nonzero digit of an out-of-range number, enough to tell an
 // overflow (positive) from an underflow. pchFirst..pchLast is the number without its sign.
-long LeadingDecimalExponent(const char *pchFirst, const char *pchLast) {
+long LeadingDecimalExponent(const char* pchFirst, const char* pchLast) {
   long lPosition = 0;  // digits before the point, counted from the first nonzero one
   bool fSeenNonzero = false;
   bool fInFraction = false;
-  const char *pch = pchFirst;
+  const char* pch = pchFirst;
   for (; pch < pchLast && (IsDigit(*pch) || *pch == '.'); ++pch) {
     if (*pch == '.') {
       fInFraction = true;
@@ -66,7 +66,7 @@ long LeadingDecimalExponent(const char *pchFirst, const char *pchLast) {
 }
 
 // Copies the text into the buffer with a terminator if it fits, else stores "".
-void StoreText(char *pszText, size_t cbText, const char *pchForm, size_t cchForm) {
+void StoreText(char* pszText, size_t cbText, const char* pchForm, size_t cchForm) {
   if (cbText == 0) return;
   if (cchForm >= cbText) cchForm = 0;
   std::memcpy(pszText, pchForm, cchForm);
@@ -76,18 +76,18 @@ void StoreText(char *pszText, size_t cbText, const char *pchForm, size_t cchForm
 // Exponent form of d with cDigits digits after the point, or the shortest form that reads
 // back exactly when cDigits is negative, with a compact exponent ("e15", "e-7": no plus sign,
 // no leading zeros). Returns its length; achForm must hold 32 bytes.
-size_t FormatExponent(char *achForm, double d, int cDigits) {
+size_t FormatExponent(char* achForm, double d, int cDigits) {
   char achRaw[40];
   std::to_chars_result result =
       cDigits < 0 ? std::to_chars(achRaw, achRaw + sizeof achRaw, d, std::chars_format::scientific)
                   : std::to_chars(achRaw, achRaw + sizeof achRaw, d, std::chars_format::scientific,
                                   cDigits);
-  const char *pchE = static_cast<const char *>(std::memchr(achRaw, 'e', result.ptr - achRaw));
+  const char* pchE = static_cast<const char*>(std::memchr(achRaw, 'e', result.ptr - achRaw));
   size_t cchMantissa = pchE - achRaw;
   std::memcpy(achForm, achRaw, cchMantissa);
   size_t cch = cchMantissa;
   achForm[cch++] = 'e';
-  const char *pch = pchE + 1;
+  const char* pch = pchE + 1;
   if (*pch == '-') achForm[cch++] = '-';
   if (*pch == '+' || *pch == '-') ++pch;
   while (pch + 1 < result.ptr && *pch == '0') ++pch;
@@ -97,10 +97,10 @@ size_t FormatExponent(char *achForm, double d, int cDigits) {
 
 // Exponent form of d cut, not rounded, to at most cchMax characters; its length, or
 // cchMax + 1 when even one digit does not fit.
-size_t TruncatedExponent(char *achForm, double d, size_t cchMax) {
+size_t TruncatedExponent(char* achForm, double d, size_t cchMax) {
   char achExact[32];
   size_t cchExact = FormatExponent(achExact, d, std::numeric_limits<double>::max_digits10 - 1);
-  const char *pchE = static_cast<const char *>(std::memchr(achExact, 'e', cchExact));
+  const char* pchE = static_cast<const char*>(std::memchr(achExact, 'e', cchExact));
   size_t cchMantissa = pchE - achExact;
   size_t cchExponent = cchExact - cchMantissa;
   size_t cchSign = achExact[0] == '-' ? 1 : 0;
@@ -114,8 +114,8 @@ size_t TruncatedExponent(char *achForm, double d, size_t cchMax) {
 
 }  // namespace
 
-double ConvertDecimal(const char *pszText) {
-  const char *pch = pszText;
+double ConvertDecimal(const char* pszText) {
+  const char* pch = pszText;
   while (IsBlank(*pch)) ++pch;
   bool fNegative = false;
   if (*pch == '+' || *pch == '-') fNegative = (*pch++ == '-');
@@ -133,18 +133,17 @@ double ConvertDecimal(const char *pszText) {
 
   // The longest leading decimal number: digits, point, fraction, then an exponent only when
   // digits follow the e and its sign.
-  const char *pchNumber = pch;
+  const char* pchNumber = pch;
   size_t cDigits = 0;
   for (; IsDigit(*pch); ++pch) ++cDigits;
   if (*pch == '.')
     for (++pch; IsDigit(*pch); ++pch) ++cDigits;
   if (cDigits == 0) return 0.0;  // a lone point
   if (*pch == 'e' || *pch == 'E') {
-    const char *pchExponent = pch + 1;
+    const char* pchExponent = pch + 1;
     if (*pchExponent == '+' || *pchExponent == '-') ++pchExponent;
     if (IsDigit(*pchExponent)) {
-      for (pch = pchExponent; IsDigit(*pch); ++pch) {
-      }
+      for (pch = pchExponent; IsDigit(*pch); ++pch) {}
     }
   }
 
@@ -156,8 +155,8 @@ double ConvertDecimal(const char *pszText) {
   return fNegative ? -d : d;
 }
 
-SHORT ConvertInteger(const char *pszText) {
-  const char *pch = pszText;
+SHORT ConvertInteger(const char* pszText) {
+  const char* pch = pszText;
   while (IsBlank(*pch)) ++pch;
   bool fNegative = false;
   if (*pch == '+' || *pch == '-') fNegative = (*pch++ == '-');
@@ -168,10 +167,10 @@ SHORT ConvertInteger(const char *pszText) {
   return SHORT(usValue);  // two's complement: the low 16 bits as a signed value
 }
 
-void FormatFixed(char *pszText, size_t cbText, double d, int cDecimals) {
+void FormatFixed(char* pszText, size_t cbText, double d, int cDecimals) {
   if (std::isinf(d) || std::isnan(d)) {
     // to_chars would write "inf"; the profile texts spell the word out.
-    const char *pszWord = std::isinf(d) ? "infinity" : "nan";
+    const char* pszWord = std::isinf(d) ? "infinity" : "nan";
     char achForm[16];
     size_t cch = 0;
     if (std::signbit(d)) achForm[cch++] = '-';
@@ -207,11 +206,11 @@ void FormatFixed(char *pszText, size_t cbText, double d, int cDecimals) {
   StoreText(pszText, cbText, achForm, cch < cbText ? cch : 0);
 }
 
-void FormatFixed2(char *pszText, size_t cbText, double d) { FormatFixed(pszText, cbText, d, 2); }
+void FormatFixed2(char* pszText, size_t cbText, double d) { FormatFixed(pszText, cbText, d, 2); }
 
-void FormatFixed4(char *pszText, size_t cbText, double d) { FormatFixed(pszText, cbText, d, 4); }
+void FormatFixed4(char* pszText, size_t cbText, double d) { FormatFixed(pszText, cbText, d, 4); }
 
-void FormatInteger(char *pszText, size_t cbText, SHORT s) {
+void FormatInteger(char* pszText, size_t cbText, SHORT s) {
   char achForm[8];
   std::to_chars_result result = std::to_chars(achForm, achForm + sizeof achForm, int(s));
   StoreText(pszText, cbText, achForm, result.ptr - achForm);

@@ -24,15 +24,15 @@
 // The settings in value form. The profile file has its own 52-byte layout (profile_file.h);
 // this record's memory layout does not matter.
 typedef struct {
-  double dRate;        // hourly rate
-  double dHours;       // hours worked in one pay period
-  double dInsurance;   // insurance premium per month
-  double dFactor;      // share of the billing paid as salary; 0 means all of it
-  SHORT sWeeks;        // pay periods that make a year
-  SHORT sExemptions;   // withholding exemptions claimed
-  double dStateTax;    // state income tax rate, a fraction of the salary
-  ULONG idStatus;      // IDR_SINGLE ... IDR_HEADOFHOUSEHOLD (any number after a foreign file)
-  ULONG idPayCycle;    // IDR_MONTHLY ... IDR_WEEKLY (any number after a foreign file)
+  double dRate;       // hourly rate
+  double dHours;      // hours worked in one pay period
+  double dInsurance;  // insurance premium per month
+  double dFactor;     // share of the billing paid as salary; 0 means all of it
+  SHORT sWeeks;       // pay periods that make a year
+  SHORT sExemptions;  // withholding exemptions claimed
+  double dStateTax;   // state income tax rate, a fraction of the salary
+  ULONG idStatus;     // IDR_SINGLE ... IDR_HEADOFHOUSEHOLD (any number after a foreign file)
+  ULONG idPayCycle;   // IDR_MONTHLY ... IDR_WEEKLY (any number after a foreign file)
 } PAYPROFILE;
 
 extern PAYPROFILE profile;  // all zero at program start
@@ -75,12 +75,12 @@ void FormatProfileTexts(void);
 // the words INFINITY, INF or NAN in any case; the rest is ignored; anything else is 0. The
 // number is rounded to nearest binary64; past its range it is an infinity of its sign.
 // Independent of the locale.
-double ConvertDecimal(const char *pszText);
+double ConvertDecimal(const char* pszText);
 
 // Integer conversion: leading white space, an optional sign and the digits that follow; no
 // digits give 0. The number is taken modulo 2^16 into a 16-bit signed value, as storing an int
 // into a SHORT does (70000 gives 4464), however many digits follow: no overflow, no clamping.
-SHORT ConvertInteger(const char *pszText);
+SHORT ConvertInteger(const char* pszText);
 
 // "%.Nf" of d into pszText, a buffer of cbText bytes (terminator included), N = cDecimals:
 // correctly rounded, an exact halfway value to the even last digit (0.125 gives 0.12),
@@ -90,10 +90,10 @@ SHORT ConvertInteger(const char *pszText);
 // fit ("1.234568e11"), cut rather than rounded where rounding up would pass the largest
 // binary64; both read back by ConvertDecimal as nearly the same value. A buffer too small for
 // every form receives "" (a 12-byte text always has room).
-void FormatFixed(char *pszText, size_t cbText, double d, int cDecimals);
-void FormatFixed2(char *pszText, size_t cbText, double d);  // "%.2f"
-void FormatFixed4(char *pszText, size_t cbText, double d);  // "%.4f"
+void FormatFixed(char* pszText, size_t cbText, double d, int cDecimals);
+void FormatFixed2(char* pszText, size_t cbText, double d);  // "%.2f"
+void FormatFixed4(char* pszText, size_t cbText, double d);  // "%.4f"
 
 // "%d" of s into pszText, a buffer of cbText bytes; "" when the buffer is too small (under 7
 // bytes for -32768).
-void FormatInteger(char *pszText, size_t cbText, SHORT s);
+void FormatInteger(char* pszText, size_t cbText, SHORT s);

@@ -22,30 +22,30 @@
 
 namespace {
 
-void PutLittleEndian(unsigned char *pb, uint64_t ullValue, size_t cb) {
+void PutLittleEndian(unsigned char* pb, uint64_t ullValue, size_t cb) {
   for (size_t i = 0; i < cb; ++i) pb[i] = (unsigned char)(ullValue >> (8 * i));
 }
 
-uint64_t GetLittleEndian(const unsigned char *pb, size_t cb) {
+uint64_t GetLittleEndian(const unsigned char* pb, size_t cb) {
   uint64_t ullValue = 0;
   for (size_t i = 0; i < cb; ++i) ullValue |= (uint64_t)pb[i] << (8 * i);
   return ullValue;
 }
 
-void PutDouble(unsigned char *pb, double d) {
+void PutDouble(unsigned char* pb, double d) {
   uint64_t ullBits;
   std::memcpy(&ullBits, &d, sizeof ullBits);
   PutLittleEndian(pb, ullBits, 8);
 }
 
-double GetDouble(const unsigned char *pb) {
+double GetDouble(const unsigned char* pb) {
   uint64_t ullBits = GetLittleEndian(pb, 8);
   double d;
   std::memcpy(&d, &ullBits, sizeof d);
   return d;
 }
 
-void EncodeRecord(const PAYPROFILE *pprf, unsigned char *abRecord) {
+void EncodeRecord(const PAYPROFILE* pprf, unsigned char* abRecord) {
   PutDouble(abRecord + 0, pprf->dRate);
   PutDouble(abRecord + 8, pprf->dHours);
   PutDouble(abRecord + 16, pprf->dInsurance);
@@ -57,7 +57,7 @@ void EncodeRecord(const PAYPROFILE *pprf, unsigned char *abRecord) {
   PutLittleEndian(abRecord + 48, pprf->idPayCycle, 4);
 }
 
-void DecodeRecord(const unsigned char *abRecord, PAYPROFILE *pprf) {
+void DecodeRecord(const unsigned char* abRecord, PAYPROFILE* pprf) {
   pprf->dRate = GetDouble(abRecord + 0);
   pprf->dHours = GetDouble(abRecord + 8);
   pprf->dInsurance = GetDouble(abRecord + 16);
@@ -69,7 +69,7 @@ void DecodeRecord(const unsigned char *abRecord, PAYPROFILE *pprf) {
   pprf->idPayCycle = (ULONG)GetLittleEndian(abRecord + 48, 4);
 }
 
-bool WriteAllAt(int fd, const unsigned char *pb, size_t cb) {
+bool WriteAllAt(int fd, const unsigned char* pb, size_t cb) {
   off_t off = 0;
   while (cb > 0) {
     ssize_t cbWritten = pwrite(fd, pb, cb, off);
@@ -82,7 +82,7 @@ bool WriteAllAt(int fd, const unsigned char *pb, size_t cb) {
   return true;
 }
 
-bool IsStickyForAll(const struct stat *pstFolder) {
+bool IsStickyForAll(const struct stat* pstFolder) {
   return (pstFolder->st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
 }
 
@@ -219,13 +219,13 @@ int OpenFolderItself(int fdFolder) {
 // A save's new file is named "<name>.<pid>.<n>.tmp" beside the file it replaces; the saving
 // process holds an open-file-description lock on it until the rename. A file of exactly that
 // pattern that nobody holds is what a killed save left behind.
-bool IsTempFileName(const char *pszEntry, const char *pszName) {
+bool IsTempFileName(const char* pszEntry, const char* pszName) {
   size_t cchName = std::strlen(pszName);
   if (std::strncmp(pszEntry, pszName, cchName) != 0) return false;
-  const char *pch = pszEntry + cchName;
+  const char* pch = pszEntry + cchName;
   for (int iNumber = 0; iNumber < 2; ++iNumber) {
     if (*pch++ != '.') return false;
-    const char *pchDigits = pch;
+    const char* pchDigits = pch;
     while (*pch >= '0' && *pch <= '9') ++pch;
     if (pch == pchDigits || pch - pchDigits > 20) return false;
   }
@@ -270,15 +270,15 @@ void RemoveIfAbandoned(int fdFolder, const char* pszEntry) {
 }
 
 // Removes what killed saves of pszName left in its folder.
-void RemoveStrayFiles(int fdFolder, const char *pszName) {
+void RemoveStrayFiles(int fdFolder, const char* pszName) {
   int fdList = OpenFolderItself(fdFolder);
   if (fdList < 0) return;
-  DIR *pdir = fdopendir(fdList);
+  DIR* pdir = fdopendir(fdList);
   if (!pdir) {
     close(fdList);
     return;
   }
-  while (struct dirent *pent = readdir(pdir))
+  while (struct dirent* pent = readdir(pdir))
     if (IsTempFileName(pent->d_name, pszName)) RemoveIfAbandoned(fdFolder, pent->d_name);
   closedir(pdir);
 }

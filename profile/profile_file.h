@@ -2,7 +2,7 @@
 // little-endian PAYPROFILE record, read once at start-up and written at close.
 #pragma once
 
-#define SZ_PROFILEFILE   "NURVO.PFL"
+#define SZ_PROFILEFILE "NURVO.PFL"
 #define CB_PROFILERECORD 52
 
 // Reads the file into profile and formats the profile texts from it. Bytes the file does not

@@ -6,12 +6,12 @@
 #include "shell/shell.h"
 
 const PMRESOURCE pmModuleResources[] = {
-  {RT_MENU, ID_MAINWND, &mtMainMenu, 0},
-  {RT_DIALOG, IDD_ABOUT, &dlgtAbout, 0},
-  {RT_DIALOG, IDD_WAGEENTRY, &dlgtWageEntry, 0},
-  {RT_DIALOG, IDD_PERSONALENTRY, &dlgtPersonalEntry, 0},
-  {RT_DIALOG, IDD_EARNINGSSUMMARY, &dlgtEarningsSummary, 0},
-  {RT_HELPTABLE, ID_HELPTABLE, ausHelpTable, sizeof ausHelpTable},
-  {RT_HELPSUBTABLE, ID_HELPSUBTABLE, ausHelpSubTable, sizeof ausHelpSubTable},
-  {0, 0, nullptr, 0},
+    {RT_MENU, ID_MAINWND, &mtMainMenu, 0},
+    {RT_DIALOG, IDD_ABOUT, &dlgtAbout, 0},
+    {RT_DIALOG, IDD_WAGEENTRY, &dlgtWageEntry, 0},
+    {RT_DIALOG, IDD_PERSONALENTRY, &dlgtPersonalEntry, 0},
+    {RT_DIALOG, IDD_EARNINGSSUMMARY, &dlgtEarningsSummary, 0},
+    {RT_HELPTABLE, ID_HELPTABLE, ausHelpTable, sizeof ausHelpTable},
+    {RT_HELPSUBTABLE, ID_HELPSUBTABLE, ausHelpSubTable, sizeof ausHelpSubTable},
+    {0, 0, nullptr, 0},
 };

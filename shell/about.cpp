@@ -3,16 +3,11 @@
 #include "shell/shell.h"
 
 // Any command ends the box with DID_OK: its OK button, Enter (OK is the default) and Esc.
-MRESULT EXPENTRY ABOUTBOXDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT EXPENTRY ABOUTBOXDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      CenterDialog(hwndDlg);
-      return (MRESULT)FALSE;
+    case WM_INITDLG: CenterDialog(hwndDlg); return (MRESULT)FALSE;
 
-    case WM_COMMAND:
-      WinDismissDlg(hwndDlg, DID_OK);
-      return (MRESULT)0;
+    case WM_COMMAND: WinDismissDlg(hwndDlg, DID_OK); return (MRESULT)0;
   }
   return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
 }
@@ -20,8 +15,7 @@ MRESULT EXPENTRY ABOUTBOXDLGPROC(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2
 // The margins are signed 32-bit divisions truncating toward zero: an odd difference gives the
 // extra pixel to the right and top margins, and a dialog larger than the desktop gets a
 // negative position. Only the position changes (SWP_MOVE).
-void CenterDialog(HWND hwndDlg)
-{
+void CenterDialog(HWND hwndDlg) {
   RECTL rclDesktop;
   RECTL rclDialog;
   LONG cxDialog;

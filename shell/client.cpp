@@ -14,8 +14,7 @@ HWND hwndClient = NULLHANDLE;
 const char szClientClass[] = "Nurvo Class";
 const char szMainTitle[] = "Nurvo - (C) 2026 Nurvo Developers";
 
-static MRESULT ClientCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+static MRESULT ClientCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (SHORT1FROMMP(mp1)) {
     case IDM_WAGEENTRY:
       WinDlgBox(HWND_DESKTOP, hwnd, WAGEENTRYDLGPROC, NULLHANDLE, IDD_WAGEENTRY, NULL);
@@ -24,33 +23,26 @@ static MRESULT ClientCommand(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       WinDlgBox(HWND_DESKTOP, hwnd, PERSONALENTRYDLGPROC, NULLHANDLE, IDD_PERSONALENTRY, NULL);
       return (MRESULT)0;
     case IDM_SUMMARY:
-      WinDlgBox(HWND_DESKTOP, hwnd, EARNINGSSUMMARYDLGPROC, NULLHANDLE, IDD_EARNINGSSUMMARY,
-                NULL);
+      WinDlgBox(HWND_DESKTOP, hwnd, EARNINGSSUMMARYDLGPROC, NULLHANDLE, IDD_EARNINGSSUMMARY, NULL);
       return (MRESULT)0;
     case IDM_ABOUT:
       WinDlgBox(HWND_DESKTOP, hwnd, ABOUTBOXDLGPROC, NULLHANDLE, IDD_ABOUT, NULL);
       return (MRESULT)0;
-    case IDM_EXIT:
-      WinSendMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
-      return (MRESULT)0;
-    case IDM_HELPFORHELP:
-      DisplayHelpForHelp();
-      return (MRESULT)0;
+    case IDM_EXIT: WinSendMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); return (MRESULT)0;
+    case IDM_HELPFORHELP: DisplayHelpForHelp(); return (MRESULT)0;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 // Tab and the arrows are claimed as handled; no key goes on to default processing.
-static MRESULT ClientChar(MPARAM mp1, MPARAM mp2)
-{
+static MRESULT ClientChar(MPARAM mp1, MPARAM mp2) {
   if (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) {
     switch (SHORT2FROMMP(mp2)) {
       case VK_TAB:
       case VK_LEFT:
       case VK_UP:
       case VK_RIGHT:
-      case VK_DOWN:
-        return (MRESULT)TRUE;
+      case VK_DOWN: return (MRESULT)TRUE;
     }
   }
   return (MRESULT)FALSE;
@@ -62,8 +54,7 @@ static MRESULT ClientChar(MPARAM mp1, MPARAM mp2)
 // (its menu went with the old one) loads it anew.
 static HWND hwndPopupMenu = NULLHANDLE;
 
-static void ClientPopupMenu(HWND hwnd)
-{
+static void ClientPopupMenu(HWND hwnd) {
   if (hwndPopupMenu == NULLHANDLE || !WinIsWindow(hab, hwndPopupMenu) ||
       WinQueryWindow(hwndPopupMenu, QW_OWNER) != hwnd)
     hwndPopupMenu = WinLoadMenu(hwnd, NULLHANDLE, ID_MAINWND);
@@ -71,8 +62,7 @@ static void ClientPopupMenu(HWND hwnd)
                PU_POSITIONONITEM | PU_MOUSEBUTTON2DOWN | PU_MOUSEBUTTON2);
 }
 
-MRESULT EXPENTRY CLIENTWNDPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT EXPENTRY CLIENTWNDPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
       LoadProfile();
@@ -80,8 +70,7 @@ MRESULT EXPENTRY CLIENTWNDPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(IDM_ABOUT), MPVOID);
       return (MRESULT)FALSE;
 
-    case WM_ERASEBACKGROUND:
-      return (MRESULT)TRUE;
+    case WM_ERASEBACKGROUND: return (MRESULT)TRUE;
 
     case WM_PAINT: {
       RECTL rclPaint;
@@ -90,24 +79,18 @@ MRESULT EXPENTRY CLIENTWNDPROC(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return (MRESULT)0;
     }
 
-    case WM_CHAR:
-      return ClientChar(mp1, mp2);
+    case WM_CHAR: return ClientChar(mp1, mp2);
 
-    case WM_COMMAND:
-      return ClientCommand(hwnd, msg, mp1, mp2);
+    case WM_COMMAND: return ClientCommand(hwnd, msg, mp1, mp2);
 
-    case WM_BUTTON2DBLCLK:
-      ClientPopupMenu(hwnd);
-      return (MRESULT)0;
+    case WM_BUTTON2DBLCLK: ClientPopupMenu(hwnd); return (MRESULT)0;
 
     case WM_CLOSE:
       SaveProfile();
       WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
       return (MRESULT)0;
 
-    case HM_ERROR:
-      ReportHelpError(LONGFROMMP(mp1));
-      return (MRESULT)0;
+    case HM_ERROR: ReportHelpError(LONGFROMMP(mp1)); return (MRESULT)0;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -14,13 +14,11 @@ static char szHelpLibraryName[] = "NURVO.HLP";
 
 // The message boxes of help: parent and owner the desktop, window id 1, OK only, no icon,
 // movable.
-static void ShowHelpMessage(PCSZ pszText, PCSZ pszCaption)
-{
+static void ShowHelpMessage(PCSZ pszText, PCSZ pszCaption) {
   WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, pszText, pszCaption, 1, MB_OK | MB_MOVEABLE);
 }
 
-void InitHelp(void)
-{
+void InitHelp(void) {
   hmiHelpData.cb = HELPINIT_CB;
   hmiHelpData.ulReturnCode = 0;
   hmiHelpData.pszTutorialName = NULL;
@@ -44,29 +42,23 @@ void InitHelp(void)
   }
 }
 
-void AssociateHelp(HWND hwndApp)
-{
-  if (hwndHelpInstance != NULLHANDLE)
-    WinAssociateHelpInstance(hwndHelpInstance, hwndApp);
+void AssociateHelp(HWND hwndApp) {
+  if (hwndHelpInstance != NULLHANDLE) WinAssociateHelpInstance(hwndHelpInstance, hwndApp);
 }
 
-void EndHelp(void)
-{
+void EndHelp(void) {
   if (hwndHelpInstance != NULLHANDLE) {
     WinDestroyHelpInstance(hwndHelpInstance);
     hwndHelpInstance = NULLHANDLE;
   }
 }
 
-void DisplayHelpForHelp(void)
-{
-  if (hwndHelpInstance != NULLHANDLE)
-    WinSendMsg(hwndHelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
+void DisplayHelpForHelp(void) {
+  if (hwndHelpInstance != NULLHANDLE) WinSendMsg(hwndHelpInstance, HM_DISPLAY_HELP, MPVOID, MPVOID);
 }
 
 // Only running out of memory ends help; every other error is reported and help stays.
-void ReportHelpError(ULONG ulErrorCode)
-{
+void ReportHelpError(ULONG ulErrorCode) {
   if (hwndHelpInstance != NULLHANDLE && ulErrorCode == HMERR_NO_MEMORY) {
     ShowHelpMessage("Help Terminated Due to Error", "Help Error");
     WinDestroyHelpInstance(hwndHelpInstance);

@@ -7,7 +7,7 @@
 #include "shell/shell.h"
 
 // Flags of the main frame: FCF_STANDARD without FCF_ICON and FCF_ACCELTABLE.
-#define FCF_MAINWND                                                                        \
+#define FCF_MAINWND                                                                         \
   (FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | \
    FCF_SHELLPOSITION | FCF_TASKLIST)
 static_assert(FCF_MAINWND == 0xC3F);
@@ -15,28 +15,23 @@ static_assert(FCF_MAINWND == 0xC3F);
 // Ends a start-up that cannot go on. Without a queue, a class or a main window the loop would
 // wait for input nobody can give, so the run stops with a non-zero status; WinInitialize has
 // already said why it failed, the others are named here once the screen is given back.
-static int StopStartUp(HMQ hmq, PCSZ pszWhat)
-{
-  if (hmq != NULLHANDLE)
-    WinDestroyMsgQueue(hmq);
+static int StopStartUp(HMQ hmq, PCSZ pszWhat) {
+  if (hmq != NULLHANDLE) WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
   fprintf(stderr, "nurvo: %s\n", pszWhat);
   return 1;
 }
 
-int main()
-{
+int main() {
   HMQ hmq;
   ULONG flCreate = FCF_MAINWND;
   SWCNTRL swctl;
   QMSG qmsg;
 
   hab = WinInitialize(0);
-  if (hab == NULLHANDLE)
-    return 1;
+  if (hab == NULLHANDLE) return 1;
   hmq = WinCreateMsgQueue(hab, 0);
-  if (hmq == NULLHANDLE)
-    return StopStartUp(hmq, "cannot create the message queue");
+  if (hmq == NULLHANDLE) return StopStartUp(hmq, "cannot create the message queue");
   if (!WinRegisterClass(hab, szClientClass, CLIENTWNDPROC, CS_SIZEREDRAW, 0))
     return StopStartUp(hmq, "cannot register the main window class");
 
@@ -64,8 +59,7 @@ int main()
 
   AssociateHelp(hwndFrame);
 
-  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
-    WinDispatchMsg(hab, &qmsg);
+  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
 
   EndHelp();
   WinDestroyWindow(hwndFrame);

@@ -139,8 +139,8 @@ enum class InputKind : uint8_t {
 };
 
 struct KeyInput {
-  uint16_t vk = 0;      // a VK_* of pm_core.h, or 0 for a plain character
-  char32_t ch = 0;      // the Unicode character typed, or 0
+  uint16_t vk = 0;  // a VK_* of pm_core.h, or 0 for a plain character
+  char32_t ch = 0;  // the Unicode character typed, or 0
   bool shift = false;
   bool ctrl = false;
   bool alt = false;

@@ -16,11 +16,8 @@ MRESULT defaultControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return result;
     }
     case WM_SETFOCUS:
-    case WM_ENABLE:
-      repaint(hwnd);
-      return 0;
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_ENABLE: repaint(hwnd); return 0;
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -318,25 +318,13 @@ bool handleKey(HWND hwnd, EntryField& field, MPARAM mp1, MPARAM mp2) {
       case VK_LEFT:
         moveCaret(hwnd, field, field.caret == 0 ? 0 : field.caret - 1, shift);
         return true;
-      case VK_RIGHT:
-        moveCaret(hwnd, field, field.caret + 1, shift);
-        return true;
-      case VK_HOME:
-        moveCaret(hwnd, field, 0, shift);
-        return true;
-      case VK_END:
-        moveCaret(hwnd, field, field.text.size(), shift);
-        return true;
-      case VK_BACKSPACE:
-        eraseCharacter(hwnd, field, false);
-        return true;
-      case VK_DELETE:
-        eraseCharacter(hwnd, field, true);
-        return true;
-      case VK_SPACE:
-        break;  // a character like any other
-      default:
-        return false;
+      case VK_RIGHT: moveCaret(hwnd, field, field.caret + 1, shift); return true;
+      case VK_HOME: moveCaret(hwnd, field, 0, shift); return true;
+      case VK_END: moveCaret(hwnd, field, field.text.size(), shift); return true;
+      case VK_BACKSPACE: eraseCharacter(hwnd, field, false); return true;
+      case VK_DELETE: eraseCharacter(hwnd, field, true); return true;
+      case VK_SPACE: break;  // a character like any other
+      default: return false;
     }
   }
   if (!(flags & KC_CHAR) || (flags & KC_CTRL)) return false;

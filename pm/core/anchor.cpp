@@ -12,7 +12,9 @@ namespace {
 Backend* installedBackend = nullptr;
 }  // namespace
 
-Backend* currentBackend() { return core::state().backend ? core::state().backend : installedBackend; }
+Backend* currentBackend() {
+  return core::state().backend ? core::state().backend : installedBackend;
+}
 void installBackend(Backend* backend) { installedBackend = backend; }
 
 namespace core {

@@ -40,10 +40,10 @@ void activate(Window* top, bool giveFocus) {
   Window* focus = lookup(c.focus);
   if (focus && isDescendant(focus, top)) return;
   HWND target = top->handle;
-  if (Window* saved = lookup(top->savedFocus); saved && isDescendant(saved, top) && !saved->destroying)
+  if (Window* saved = lookup(top->savedFocus);
+      saved && isDescendant(saved, top) && !saved->destroying)
     target = saved->handle;
-  else if (HWND client = WinWindowFromID(top->handle, FID_CLIENT))
-    target = client;
+  else if (HWND client = WinWindowFromID(top->handle, FID_CLIENT)) target = client;
   changeFocus(target);
 }
 

@@ -20,7 +20,8 @@ UCHAR scanCodeOf(USHORT vk, UCHAR ch) {
   switch (vk) {
     case VK_ESC: return 0x01;
     case VK_BACKSPACE: return 0x0E;
-    case VK_TAB: case VK_BACKTAB: return 0x0F;
+    case VK_TAB:
+    case VK_BACKTAB: return 0x0F;
     case VK_NEWLINE: return 0x1C;
     case VK_ENTER: return 0x5A;
     case VK_SPACE: return 0x39;
@@ -53,9 +54,17 @@ void completeKey(USHORT& vk, UCHAR& ch, bool& hasChar) {
   if (!vk && hasChar) {
     switch (ch) {
       case ' ': vk = VK_SPACE; break;
-      case '\r': case '\n': vk = VK_NEWLINE; ch = '\r'; break;
+      case '\r':
+      case '\n':
+        vk = VK_NEWLINE;
+        ch = '\r';
+        break;
       case '\t': vk = VK_TAB; break;
-      case 0x08: case 0x7F: vk = VK_BACKSPACE; ch = 0x08; break;
+      case 0x08:
+      case 0x7F:
+        vk = VK_BACKSPACE;
+        ch = 0x08;
+        break;
       case 0x1B: vk = VK_ESC; break;
       default: break;
     }
@@ -63,8 +72,10 @@ void completeKey(USHORT& vk, UCHAR& ch, bool& hasChar) {
     hasChar = true;
     switch (vk) {
       case VK_SPACE: ch = ' '; break;
-      case VK_NEWLINE: case VK_ENTER: ch = '\r'; break;
-      case VK_TAB: case VK_BACKTAB: ch = '\t'; break;
+      case VK_NEWLINE:
+      case VK_ENTER: ch = '\r'; break;
+      case VK_TAB:
+      case VK_BACKTAB: ch = '\t'; break;
       case VK_BACKSPACE: ch = 0x08; break;
       case VK_ESC: ch = 0x1B; break;
       default: hasChar = false; break;
@@ -315,23 +326,15 @@ bool fitPendingResize() {
 void handleInput(const InputEvent& event) {
   if (event.kind != InputKind::Resize) fitPendingResize();  // what comes next sees the new layout
   switch (event.kind) {
-    case InputKind::Key:
-      handleKey(event.key);
-      break;
+    case InputKind::Key: handleKey(event.key); break;
     case InputKind::Mouse:
       if (event.window && pixelSurface())
         handleMousePixels(event.mouse, event.window, event.timeMs);
       else handleMouse(event.mouse, event.timeMs);
       break;
-    case InputKind::Resize:
-      handleResize();
-      break;
-    case InputKind::Close:
-      handleClose();
-      break;
-    case InputKind::Redraw:
-      requestRedraw(true);
-      break;
+    case InputKind::Resize: handleResize(); break;
+    case InputKind::Close: handleClose(); break;
+    case InputKind::Redraw: requestRedraw(true); break;
     case InputKind::Paste: handlePaste(event.text); break;
     case InputKind::WindowGeometry: handleWindowGeometry(event); break;
     case InputKind::WindowActivated: handleWindowActivated(event); break;

@@ -15,6 +15,8 @@ bool helpForMenuItem(HWND hwndOwner, USHORT idItem) {
   return helpHooks.helpForMenuItem && helpHooks.helpForMenuItem(hwndOwner, idItem);
 }
 
-bool extendedHelp(HWND hwndFrame) { return helpHooks.extendedHelp && helpHooks.extendedHelp(hwndFrame); }
+bool extendedHelp(HWND hwndFrame) {
+  return helpHooks.extendedHelp && helpHooks.extendedHelp(hwndFrame);
+}
 
 }  // namespace pm::core

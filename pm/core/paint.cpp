@@ -120,8 +120,12 @@ class CellPainter final : public pm::Painter {
     put(column, row + h - 1, U'└', role, 0);
     put(column + w - 1, row + h - 1, U'┘', role, 0);
   }
-  void hline(int column, int row, int w, Role role) override { fill(column, row, w, 1, U'─', role, 0); }
-  void vline(int column, int row, int h, Role role) override { fill(column, row, 1, h, U'│', role, 0); }
+  void hline(int column, int row, int w, Role role) override {
+    fill(column, row, w, 1, U'─', role, 0);
+  }
+  void vline(int column, int row, int h, Role role) override {
+    fill(column, row, 1, h, U'│', role, 0);
+  }
   void shade(int column, int row, int w, int h) override {
     pm::CellGrid& grid = state().grid;
     for (int r = rect_.row + row; r < rect_.row + row + h; ++r)
@@ -140,7 +144,8 @@ class CellPainter final : public pm::Painter {
  private:
   // A cell shows a glyph, never a control character.
   static char32_t printable(char32_t ch) {
-    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return pm::cp437ToUnicode(static_cast<unsigned char>(ch));
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0))
+      return pm::cp437ToUnicode(static_cast<unsigned char>(ch));
     return ch;
   }
   HWND hwnd_;
@@ -183,12 +188,14 @@ void paintWindow(HWND hwnd, const CellRect& damageBounds) {
   }
   Window* parent = w->parent;
   w->caretColumn = w->caretRow = -1;  // set again by this paint, if the window shows one
-  if (parent && parent != &state().desktop && w->id == FID_CLIENT && isOfFrameClass(parent->handle)) {
+  if (parent && parent != &state().desktop && w->id == FID_CLIENT &&
+      isOfFrameClass(parent->handle)) {
     // The frame erases its client's background when the client answers TRUE.
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
     RECTL rcl{0, 0, w->cx, w->cy};
     if (send(w, WM_ERASEBACKGROUND, MPFROMLONG(hps), MPFROMP(&rcl))) {
-      if (pm::Painter* p = pm::painterFromHps(hps)) p->fill(0, 0, p->width(), p->height(), U' ', Role::Window);
+      if (pm::Painter* p = pm::painterFromHps(hps))
+        p->fill(0, 0, p->width(), p->height(), U' ', Role::Window);
     }
     WinEndPaint(hps);
     if (!(w = lookup(hwnd))) return;

@@ -56,7 +56,8 @@ bool preprocessKey(QMSG& q) {
     if (pm::core::helpForWindow(active ? active : q.hwnd)) return true;
   }
   const UCHAR ch = (flags & KC_CHAR) ? CHAR1FROMMP(q.mp2) : 0;
-  if ((flags & KC_CTRL) && !(flags & (KC_ALT | KC_SHIFT)) && (ch == 'l' || ch == 'L' || ch == 0x0C)) {
+  if ((flags & KC_CTRL) && !(flags & (KC_ALT | KC_SHIFT)) &&
+      (ch == 'l' || ch == 'L' || ch == 0x0C)) {
     requestRedraw(true);
     return true;
   }

@@ -59,7 +59,8 @@ inline std::u32string decodeUtf8(std::string_view s) {
     int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
     char32_t ch = extra == 3 ? b & 0x07 : extra == 2 ? b & 0x0F : extra == 1 ? b & 0x1F : b;
     ++i;
-    for (; extra > 0 && i < s.size(); --extra, ++i) ch = (ch << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    for (; extra > 0 && i < s.size(); --extra, ++i)
+      ch = (ch << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
     out += ch;
   }
   return out;

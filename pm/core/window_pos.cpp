@@ -51,13 +51,15 @@ HWND hitTest(HWND hwnd, int column, int row, const CellRect& clip) {
   if (!r.contains(column, row) || !clip.contains(column, row)) return 0;
   const CellRect inner = intersect(r, clip);
   std::vector<HWND> children;
-  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) children.push_back((*it)->handle);
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+    children.push_back((*it)->handle);
   for (HWND child : children)
     if (HWND hit = hitTest(child, column, row, inner)) return hit;
   if (!(w = lookup(hwnd))) return 0;
   const LONG x = (column - r.column) * kCellWidth + kCellWidth / 2;
   const LONG y = (r.row + r.height - 1 - row) * kCellHeight + kCellHeight / 2;
-  const auto answer = static_cast<SHORT>(SHORT1FROMMR(send(w, WM_HITTEST, MPFROM2SHORT(x, y), MPVOID)));
+  const auto answer =
+      static_cast<SHORT>(SHORT1FROMMR(send(w, WM_HITTEST, MPFROM2SHORT(x, y), MPVOID)));
   if (answer == HT_TRANSPARENT) return 0;
   if (answer == HT_DISCARD || answer == HT_ERROR) return kDiscarded;
   return hwnd;
@@ -87,7 +89,8 @@ HWND windowAtCell(int column, int row) {
   Core& c = state();
   const CellRect screen{0, 0, desktopColumns(), desktopRows()};
   std::vector<HWND> tops;
-  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it) tops.push_back((*it)->handle);
+  for (auto it = c.desktop.children.rbegin(); it != c.desktop.children.rend(); ++it)
+    tops.push_back((*it)->handle);
   for (HWND top : tops)
     if (HWND hit = hitTest(top, column, row, screen)) return hit == kDiscarded ? 0 : hit;
   return 0;
@@ -105,7 +108,9 @@ HWND windowAtPixel(LONG x, LONG y) {
 
 // A frame with a sizing border may be made smaller to fit the desktop; any other window keeps
 // the size it was given.
-bool shrinksToFit(const Window* w) { return (w->style & FS_SIZEBORDER) && isOfFrameClass(w->handle); }
+bool shrinksToFit(const Window* w) {
+  return (w->style & FS_SIZEBORDER) && isOfFrameClass(w->handle);
+}
 
 // A top-level window that would stick out past an edge is moved inside, and a frame with a
 // sizing border that is larger than the desktop is sized down to it, the same whether it is
@@ -140,7 +145,8 @@ void fitToDesktop(HWND hwnd) {
     return;
   }
   const Window::Placement placed = w->placed;
-  WinSetWindowPos(hwnd, 0, placed.x, placed.y, placed.cx, placed.cy, SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
+  WinSetWindowPos(hwnd, 0, placed.x, placed.y, placed.cx, placed.cy,
+                  SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
   if ((w = lookup(hwnd))) w->placed = placed;
 }
 

@@ -45,7 +45,8 @@ struct CellOffset {
 };
 CellOffset cellOfPoint(HWND hwnd, LONG x, LONG y);
 inline CellOffset cellOfMouse(HWND hwnd, MPARAM mp1) {
-  return cellOfPoint(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1)));
+  return cellOfPoint(hwnd, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                     static_cast<SHORT>(SHORT2FROMMP(mp1)));
 }
 int desktopColumns();
 int desktopRows();

@@ -229,7 +229,6 @@ BOOL WinIsWindow(HAB, HWND hwnd) {
   return w && !w->destroying ? TRUE : FALSE;
 }
 
-
 HWND WinQueryWindow(HWND hwnd, LONG cmd) {
   Window* w = lookup(hwnd);
   if (!w) return 0;
@@ -239,27 +238,21 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i] == w) {
         const long j = static_cast<long>(i) + offset;
-        return j >= 0 && j < static_cast<long>(list.size()) ? list[static_cast<size_t>(j)]->handle : 0;
+        return j >= 0 && j < static_cast<long>(list.size()) ? list[static_cast<size_t>(j)]->handle
+                                                            : 0;
       }
     return 0;
   };
   switch (cmd) {
     case QW_NEXT:  // the sibling below in z-order
       return siblingAt(-1);
-    case QW_PREV:
-      return siblingAt(+1);
-    case QW_TOP:
-      return w->children.empty() ? 0 : w->children.back()->handle;
-    case QW_BOTTOM:
-      return w->children.empty() ? 0 : w->children.front()->handle;
-    case QW_OWNER:
-      return lookup(w->owner) ? w->owner : 0;
-    case QW_PARENT:
-      return w->parent ? w->parent->handle : 0;
-    case QW_FRAMEOWNER:
-      return lookup(w->owner) ? topLevelOf(w->owner) : 0;
-    default:
-      return 0;
+    case QW_PREV: return siblingAt(+1);
+    case QW_TOP: return w->children.empty() ? 0 : w->children.back()->handle;
+    case QW_BOTTOM: return w->children.empty() ? 0 : w->children.front()->handle;
+    case QW_OWNER: return lookup(w->owner) ? w->owner : 0;
+    case QW_PARENT: return w->parent ? w->parent->handle : 0;
+    case QW_FRAMEOWNER: return lookup(w->owner) ? topLevelOf(w->owner) : 0;
+    default: return 0;
   }
 }
 
@@ -400,15 +393,12 @@ MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       if (w->parent && w->parent != &state().desktop && w->parent != &state().objectRoot)
         return send(w->parent, msg, mp1, mp2);
       return MRFROMLONG(FALSE);
-    case WM_CLOSE:
-      WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
-      return 0;
+    case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID); return 0;
     case WM_PAINT: {
       HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
       WinEndPaint(hps);
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -113,7 +113,8 @@ std::vector<Row> rowsOf(const DLGTEMPLATE& tpl, const std::vector<size_t>& membe
   std::vector<Row> rows;
   for (size_t i : sorted) {
     const LONG centre = centreOf(tpl.items[i]);
-    if (rows.empty() || rows.back().centre - centre >= kCellHeight / 2) rows.push_back(Row{{}, centre});
+    if (rows.empty() || rows.back().centre - centre >= kCellHeight / 2)
+      rows.push_back(Row{{}, centre});
     rows.back().items.push_back(i);
   }
   return rows;
@@ -130,8 +131,9 @@ std::vector<Unit> unitsOf(const std::vector<Row>& rows) {
     runs.push_back(Unit{a, b, std::max<LONG>(1, nearest(static_cast<double>(gap) / kCellHeight))});
     a = b;
   }
-  std::stable_sort(runs.begin(), runs.end(),
-                   [](const Unit& x, const Unit& y) { return x.last - x.first > y.last - y.first; });
+  std::stable_sort(runs.begin(), runs.end(), [](const Unit& x, const Unit& y) {
+    return x.last - x.first > y.last - y.first;
+  });
   std::vector<bool> taken(rows.size(), false);
   std::vector<Unit> units;
   for (Unit run : runs) {
@@ -143,7 +145,8 @@ std::vector<Unit> unitsOf(const std::vector<Row>& rows) {
   }
   for (size_t r = 0; r < rows.size(); ++r)
     if (!taken[r]) units.push_back(Unit{r, r, 0});
-  std::sort(units.begin(), units.end(), [](const Unit& x, const Unit& y) { return x.first < y.first; });
+  std::sort(units.begin(), units.end(),
+            [](const Unit& x, const Unit& y) { return x.first < y.first; });
   return units;
 }
 
@@ -169,8 +172,8 @@ void placeRows(const DLGTEMPLATE& tpl, const std::vector<size_t>& members, LONG 
       }
     }
     LONG shift = 0;
-    if (top > floorAbove) shift = floorAbove - top;            // below the rows above it
-    if (bottom + shift < lowest) shift = lowest - bottom;      // inside its box's lines
+    if (top > floorAbove) shift = floorAbove - top;        // below the rows above it
+    if (bottom + shift < lowest) shift = lowest - bottom;  // inside its box's lines
     for (const auto& [i, delta] : moves) {
       cells[i].bottom += delta + shift;
       cells[i].top += delta + shift;
@@ -185,7 +188,8 @@ std::vector<ItemCells> layoutDialogTemplate(const DLGTEMPLATE& tpl) {
   std::vector<ItemCells> cells(tpl.cItems);
   if (tpl.cItems == 0 || !tpl.items) return cells;
   const DLGTITEM& frame = tpl.items[0];
-  cells[0] = {0, 0, cellEdgeX(dialogUnitsToPixelsX(frame.cx)), cellEdgeY(dialogUnitsToPixelsY(frame.cy))};
+  cells[0] = {0, 0, cellEdgeX(dialogUnitsToPixelsX(frame.cx)),
+              cellEdgeY(dialogUnitsToPixelsY(frame.cy))};
   for (size_t i = 1; i < tpl.cItems; ++i) cells[i] = nominalCells(tpl.items[i]);
   widenEntryFields(tpl, cells);
   widenGroupBoxes(tpl, cells);

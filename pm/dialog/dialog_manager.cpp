@@ -176,7 +176,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
                                 *static_cast<const DLGTEMPLATE*>(res->data), pCreateParams);
   if (!dlg) return 0;
   auto st = dialogState(dlg);
-  if (st && !st->dismissed && (static_cast<const DLGTEMPLATE*>(res->data)->items[0].flStyle & WS_VISIBLE))
+  if (st && !st->dismissed &&
+      (static_cast<const DLGTEMPLATE*>(res->data)->items[0].flStyle & WS_VISIBLE))
     WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
   return dlg;
 }
@@ -219,23 +220,16 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
 MRESULT EXPENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto st = dialogState(hwndDlg);
   switch (msg) {
-    case WM_INITDLG:
-      return MRFROMLONG(FALSE);
-    case WM_COMMAND:
-      WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
-      return 0;
-    case WM_HELP:
-      pm::core::helpForWindow(hwndDlg);
-      return 0;
+    case WM_INITDLG: return MRFROMLONG(FALSE);
+    case WM_COMMAND: WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1)); return 0;
+    case WM_HELP: pm::core::helpForWindow(hwndDlg); return 0;
     case WM_CLOSE:
       WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return 0;
     case WM_CHAR:  // keys no control took come to the dialog, the controls' owner, and stop here
       return MRFROMLONG(dialogKey(hwndDlg, mp1, mp2));
-    case WM_CONTROL:
-      return MRFROMLONG(FALSE);
-    default:
-      break;
+    case WM_CONTROL: return MRFROMLONG(FALSE);
+    default: break;
   }
   if (st && st->frameProcedure) return st->frameProcedure(hwndDlg, msg, mp1, mp2);
   return WinDefWindowProc(hwndDlg, msg, mp1, mp2);

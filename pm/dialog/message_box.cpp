@@ -30,7 +30,9 @@ constexpr int kButtonColumns = 10;
 SHORT columnUnits(int columns) {
   return static_cast<SHORT>(columns * (kCellWidth / kPixelsPerDialogUnitX));
 }
-SHORT rowUnits(int rows) { return static_cast<SHORT>(rows * (kCellHeight / kPixelsPerDialogUnitY)); }
+SHORT rowUnits(int rows) {
+  return static_cast<SHORT>(rows * (kCellHeight / kPixelsPerDialogUnitY));
+}
 
 MRESULT EXPENTRY messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -38,8 +40,8 @@ MRESULT EXPENTRY messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       RECTL desk, box;
       WinQueryWindowRect(HWND_DESKTOP, &desk);
       WinQueryWindowRect(hwnd, &box);
-      WinSetWindowPos(hwnd, HWND_TOP, (desk.xRight - box.xRight) / 2, (desk.yTop - box.yTop) / 2, 0, 0,
-                      SWP_MOVE);
+      WinSetWindowPos(hwnd, HWND_TOP, (desk.xRight - box.xRight) / 2, (desk.yTop - box.yTop) / 2, 0,
+                      0, SWP_MOVE);
       return MRFROMLONG(FALSE);
     }
     case WM_COMMAND: {
@@ -49,8 +51,7 @@ MRESULT EXPENTRY messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinDismissDlg(hwnd, id);
       return 0;
     }
-    default:
-      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    default: return WinDefDlgProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -62,7 +63,8 @@ std::vector<std::string> wrap(std::string_view text, int width,
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
-    std::string_view para = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    std::string_view para =
+        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     while (widthOf(para) > width) {
       size_t fit = 1;  // the most characters that fit, at least one
       while (fit < para.size() && widthOf(para.substr(0, fit + 1)) <= width) ++fit;
@@ -191,7 +193,8 @@ void layoutCells(BoxLayout& box, const std::string& text, const std::string& cap
     textWidth = std::max<int>(textWidth, static_cast<int>(l.size()));
   const bool hasCancel = (flStyle & 0x000F) == MB_OKCANCEL;
   const int buttonsWidth = hasCancel ? 2 * kButtonColumns + 2 : kButtonColumns;
-  const int inside = std::max({iconWidth + textWidth, buttonsWidth, static_cast<int>(caption.size()) + 2}) + 4;
+  const int inside =
+      std::max({iconWidth + textWidth, buttonsWidth, static_cast<int>(caption.size()) + 2}) + 4;
   const int rows = static_cast<int>(box.lines.size()) + 3;  // blank, text, blank, buttons
 
   box.items.push_back(frameItem(columnUnits(inside), rowUnits(rows), idWindow, caption, flStyle));
@@ -238,7 +241,8 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
   const bool hasCancel = (flStyle & 0x000F) == MB_OKCANCEL;
   const DLGTEMPLATE tpl{437, 1, 0xFFFF, box.items.data(), static_cast<ULONG>(box.items.size())};
 
-  const HWND dlg = createDialog(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, messageBoxProc, tpl, nullptr);
+  const HWND dlg =
+      createDialog(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, messageBoxProc, tpl, nullptr);
   ULONG result = MBID_ERROR;
   if (dlg) {
     pm::core::setTopLevelKind(dlg, pm::TopLevelKind::MessageBox);

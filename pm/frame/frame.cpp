@@ -107,7 +107,8 @@ unsigned edgesAt(HWND frame, MPARAM mp1) {
 }
 
 bool canSize(HWND frame, const FrameState& state) {
-  return ((state.createFlags & FCF_SIZEBORDER) || (WinQueryWindowULong(frame, QWL_STYLE) & FS_SIZEBORDER)) &&
+  return ((state.createFlags & FCF_SIZEBORDER) ||
+          (WinQueryWindowULong(frame, QWL_STYLE) & FS_SIZEBORDER)) &&
          !state.minimized && !state.maximized;
 }
 
@@ -195,17 +196,10 @@ MRESULT systemCommand(HWND hwnd, USHORT command) {
     case SC_RESTORE:
       if (state->minimized || state->maximized) restoreFrame(hwnd);
       break;
-    case SC_MOVE:
-      startKeyboardTracking(hwnd, Tracking::Move);
-      break;
-    case SC_SIZE:
-      startKeyboardTracking(hwnd, Tracking::Size);
-      break;
-    case SC_HELPEXTENDED:
-      core::extendedHelp(hwnd);
-      break;
-    default:
-      break;
+    case SC_MOVE: startKeyboardTracking(hwnd, Tracking::Move); break;
+    case SC_SIZE: startKeyboardTracking(hwnd, Tracking::Size); break;
+    case SC_HELPEXTENDED: core::extendedHelp(hwnd); break;
+    default: break;
   }
   return 0;
 }
@@ -220,7 +214,8 @@ FrameState* frameState(HWND hwnd) {
 bool hasFrameState(HWND hwnd) { return frameState(hwnd) != nullptr; }
 
 HWND frameOf(HWND hwnd) {
-  for (HWND window = hwnd; window && window != HWND_DESKTOP; window = WinQueryWindow(window, QW_PARENT)) {
+  for (HWND window = hwnd; window && window != HWND_DESKTOP;
+       window = WinQueryWindow(window, QW_PARENT)) {
     if (hasFrameState(window)) return window;
   }
   return 0;
@@ -302,11 +297,8 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (auto* swp = static_cast<SWP*>(PVOIDFROMMP(mp1))) adjustMinMax(hwnd, *swp);
       updateFrameMenus(hwnd);
       return 0;
-    case WM_PAINT:
-      paintFrame(hwnd);
-      return 0;
-    case WM_ERASEBACKGROUND:
-      return MRFROMLONG(TRUE);
+    case WM_PAINT: paintFrame(hwnd); return 0;
+    case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
     case WM_ACTIVATE:
       if (SHORT1FROMMP(mp1)) showTitleOnTerminal(hwnd);
       WinInvalidateRect(hwnd, nullptr, TRUE);
@@ -325,7 +317,8 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_CHAR:
       // Keys reach the frame itself when it has the focus: minimized, or moving and sizing.
-      if (frameKey(hwnd, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) return MRFROMLONG(TRUE);
+      if (frameKey(hwnd, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)))
+        return MRFROMLONG(TRUE);
       return MRFROMLONG(FALSE);
     case WM_BUTTON1DOWN: {
       FrameState* state = frameState(hwnd);
@@ -356,12 +349,11 @@ MRESULT EXPENTRY frameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return WinSendMsg(client, msg, mp1, mp2);
       return 0;
     case WM_CLOSE:
-      if (HWND client = WinWindowFromID(hwnd, FID_CLIENT)) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
+      if (HWND client = WinWindowFromID(hwnd, FID_CLIENT))
+        return WinSendMsg(client, WM_CLOSE, mp1, mp2);
       break;
-    case WM_SYSCOMMAND:
-      return systemCommand(hwnd, SHORT1FROMMP(mp1));
-    default:
-      break;
+    case WM_SYSCOMMAND: return systemCommand(hwnd, SHORT1FROMMP(mp1));
+    default: break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -16,12 +16,9 @@ namespace {
 constexpr USHORT kItem = MIS_TEXT | MIS_SYSCOMMAND;
 
 const MTITEMTEMPLATE kSystemItems[] = {
-    {kItem, 0, SC_RESTORE, "~Restore", nullptr},
-    {kItem, 0, SC_MOVE, "~Move", nullptr},
-    {kItem, 0, SC_SIZE, "~Size", nullptr},
-    {kItem, 0, SC_MINIMIZE, "Mi~nimize", nullptr},
-    {kItem, 0, SC_MAXIMIZE, "Ma~ximize", nullptr},
-    {MIS_SEPARATOR, 0, 0, nullptr, nullptr},
+    {kItem, 0, SC_RESTORE, "~Restore", nullptr},     {kItem, 0, SC_MOVE, "~Move", nullptr},
+    {kItem, 0, SC_SIZE, "~Size", nullptr},           {kItem, 0, SC_MINIMIZE, "Mi~nimize", nullptr},
+    {kItem, 0, SC_MAXIMIZE, "Ma~ximize", nullptr},   {MIS_SEPARATOR, 0, 0, nullptr, nullptr},
     {kItem, 0, SC_CLOSE, "~Close\tAlt+F4", nullptr},
 };
 const MENUTEMPLATE kSystemMenu = {437, kSystemItems, std::size(kSystemItems)};
@@ -160,7 +157,8 @@ void updateFrameMenus(HWND frame) {
   const FrameState* state = frameState(frame);
   if (!state) return;
   const bool normal = !state->minimized && !state->maximized;
-  const bool sizeable = (state->createFlags & FCF_SIZEBORDER) || (WinQueryWindowULong(frame, QWL_STYLE) & FS_SIZEBORDER);
+  const bool sizeable = (state->createFlags & FCF_SIZEBORDER) ||
+                        (WinQueryWindowULong(frame, QWL_STYLE) & FS_SIZEBORDER);
   if (HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU)) {
     setDisabled(sysMenu, SC_RESTORE, normal);
     setDisabled(sysMenu, SC_MOVE, !normal);
@@ -221,7 +219,8 @@ void changeState(HWND frame, ULONG how) {
   layoutFrame(frame);
   WinInvalidateRect(frame, nullptr, TRUE);
   // Keys reach a minimized frame itself: Enter restores it, Alt+Space opens its menu.
-  if (state->minimized && frameOf(WinQueryFocus(HWND_DESKTOP)) == frame) WinSetFocus(HWND_DESKTOP, frame);
+  if (state->minimized && frameOf(WinQueryFocus(HWND_DESKTOP)) == frame)
+    WinSetFocus(HWND_DESKTOP, frame);
 }
 
 }  // namespace

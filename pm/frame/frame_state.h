@@ -18,9 +18,9 @@ struct FrameState {
   bool maximized = false;
   Tracking tracking = Tracking::None;
   bool trackingByMouse = false;
-  unsigned sizeEdges = 0;       // SizeEdge bits while sizing with the mouse
-  SWP trackStart{};             // the frame before tracking began (Esc goes back to it)
-  POINTL mouseStart{};          // desktop point where a mouse drag began
+  unsigned sizeEdges = 0;  // SizeEdge bits while sizing with the mouse
+  SWP trackStart{};        // the frame before tracking began (Esc goes back to it)
+  POINTL mouseStart{};     // desktop point where a mouse drag began
   HWND focusBeforeTracking = 0;
   bool maximizedBeforeMinimize = false;
 };

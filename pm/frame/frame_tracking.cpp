@@ -60,7 +60,8 @@ void endTracking(HWND frame, FrameState& state) {
 
 bool canMove(HWND frame) {
   const FrameState* state = frameState(frame);
-  return state && !(state->createFlags & core::kFrameNotMovable) && !state->minimized && !state->maximized;
+  return state && !(state->createFlags & core::kFrameNotMovable) && !state->minimized &&
+         !state->maximized;
 }
 
 void startKeyboardTracking(HWND frame, Tracking what) {
@@ -94,23 +95,21 @@ bool trackingKey(HWND frame, USHORT flags, USHORT vk) {
     case VK_UP: dy = kCellHeight; break;
     case VK_DOWN: dy = -kCellHeight; break;
     case VK_ENTER:
-    case VK_NEWLINE:
-      endTracking(frame, *state);
-      return true;
+    case VK_NEWLINE: endTracking(frame, *state); return true;
     case VK_ESC:
       applyRect(frame, state->trackStart.x, state->trackStart.y, state->trackStart.cx,
                 state->trackStart.cy);
       endTracking(frame, *state);
       return true;
-    default:
-      return true;
+    default: return true;
   }
   if (state->tracking == Tracking::Move) {
     WinSetWindowPos(frame, 0, now.x + dx, now.y + dy, 0, 0, SWP_MOVE);
   } else {
     // Size by keys moves the right and the bottom edge: Right and Down make the frame bigger.
-    sizeBy(frame, now, static_cast<unsigned>(SizeEdge::Right) | static_cast<unsigned>(SizeEdge::Bottom),
-           dx, dy);
+    sizeBy(frame, now,
+           static_cast<unsigned>(SizeEdge::Right) | static_cast<unsigned>(SizeEdge::Bottom), dx,
+           dy);
   }
   return true;
 }

@@ -36,16 +36,17 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
                         PHWND phwndClient) {
   if (phwndClient) *phwndClient = NULLHANDLE;
   const ULONG flags = pflCreateFlags ? *pflCreateFlags : 0;
-  FRAMECDATA data{sizeof(FRAMECDATA), flags, static_cast<USHORT>(hmod), static_cast<USHORT>(idResources)};
+  FRAMECDATA data{sizeof(FRAMECDATA), flags, static_cast<USHORT>(hmod),
+                  static_cast<USHORT>(idResources)};
   LONG x = 0, y = 0, cx = 0, cy = 0;
   if (flags & FCF_SHELLPOSITION) shellPosition(x, y, cx, cy);
-  HWND frame = WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP, WC_FRAME, pszTitle ? pszTitle : "",
-                               frameStyleFor(flStyle, flags), x, y, cx, cy, NULLHANDLE, HWND_TOP,
-                               idResources, &data, nullptr);
+  HWND frame = WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP, WC_FRAME,
+                               pszTitle ? pszTitle : "", frameStyleFor(flStyle, flags), x, y, cx,
+                               cy, NULLHANDLE, HWND_TOP, idResources, &data, nullptr);
   if (!frame) return NULLHANDLE;
   if (pszClientClass && *pszClientClass) {
-    HWND client = WinCreateWindow(frame, pszClientClass, nullptr, flClientStyle | WS_VISIBLE, 0, 0, 0, 0,
-                                  frame, HWND_TOP, FID_CLIENT, nullptr, nullptr);
+    HWND client = WinCreateWindow(frame, pszClientClass, nullptr, flClientStyle | WS_VISIBLE, 0, 0,
+                                  0, 0, frame, HWND_TOP, FID_CLIENT, nullptr, nullptr);
     if (!WinIsWindow(0, frame)) return NULLHANDLE;
     if (phwndClient) *phwndClient = client;
     pm::frame::layoutFrame(frame);

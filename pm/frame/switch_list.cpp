@@ -38,9 +38,10 @@ SWCNTRL sanitized(const SWCNTRL& given) {
 
 void removeEntriesOf(HWND hwnd) {
   auto& list = entries();
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [hwnd](const SwitchEntry& entry) { return entry.control.hwnd == hwnd; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(),
+                     [hwnd](const SwitchEntry& entry) { return entry.control.hwnd == hwnd; }),
+      list.end());
 }
 
 }  // namespace pm::frame
@@ -58,7 +59,8 @@ HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
 ULONG WinRemoveSwitchEntry(HSWITCH hsw) {
   using namespace pm::frame;
   auto& list = entries();
-  const auto it = std::find_if(list.begin(), list.end(), [hsw](const SwitchEntry& e) { return e.handle == hsw; });
+  const auto it = std::find_if(list.begin(), list.end(),
+                               [hsw](const SwitchEntry& e) { return e.handle == hsw; });
   if (it == list.end()) return 1;  // not in the list
   list.erase(it);
   return 0;

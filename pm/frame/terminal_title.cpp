@@ -14,7 +14,8 @@ void showTitleOnTerminal(HWND frame) {
   if (!backend) return;
   const LONG length = WinQueryWindowTextLength(frame);
   std::string cp437(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-  cp437.resize(static_cast<size_t>(WinQueryWindowText(frame, static_cast<LONG>(cp437.size()), cp437.data())));
+  cp437.resize(static_cast<size_t>(
+      WinQueryWindowText(frame, static_cast<LONG>(cp437.size()), cp437.data())));
   std::string utf8;
   // Control bytes show as their glyphs, so a title can never reach the terminal as a
   // control sequence.

@@ -48,7 +48,8 @@ void paintTitleBar(HWND hwnd) {
       title = trackingHelp(state->tracking, right - left);
     }
     const int room = right - left;
-    if (static_cast<int>(title.size()) > room) title.resize(static_cast<size_t>(room > 0 ? room : 0));
+    if (static_cast<int>(title.size()) > room)
+      title.resize(static_cast<size_t>(room > 0 ? room : 0));
     const int column = left + (room - static_cast<int>(title.size())) / 2;
     painter->text(column, 0, title, role);
   }
@@ -60,11 +61,8 @@ void paintTitleBar(HWND hwnd) {
 MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
   switch (msg) {
-    case WM_PAINT:
-      paintTitleBar(hwnd);
-      return 0;
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_STATIC);
+    case WM_PAINT: paintTitleBar(hwnd); return 0;
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_STATIC);
     case WM_BUTTON1DOWN: {
       FrameState* state = frameState(frame);
       if (!state) return 0;
@@ -87,8 +85,7 @@ MRESULT EXPENTRY titleBarWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
       }
       return MRFROMLONG(TRUE);
-    default:
-      break;
+    default: break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

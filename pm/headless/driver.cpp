@@ -255,7 +255,8 @@ Driver::~Driver() {
 
 Driver& Driver::type(std::string_view utf8) {
   for (char32_t ch : decodeUtf8(utf8))
-    impl_->addEvents({Impl::keyEvent(ch == '\n' ? VK_NEWLINE : 0, ch == '\n' ? U'\r' : ch, false, false, false)});
+    impl_->addEvents({Impl::keyEvent(ch == '\n' ? VK_NEWLINE : 0, ch == '\n' ? U'\r' : ch, false,
+                                     false, false)});
   return *this;
 }
 
@@ -475,7 +476,8 @@ namespace pm {
 // The headless backend is the Driver's: a program linked with it and started without one
 // has no screen and no input to run on.
 std::unique_ptr<Backend> createLinkedBackend(std::string& why) {
-  why = "no headless driver is installed (a test makes a pm::headless::Driver before WinInitialize)";
+  why =
+      "no headless driver is installed (a test makes a pm::headless::Driver before WinInitialize)";
   return nullptr;
 }
 

@@ -34,7 +34,7 @@ class Driver {
   Driver& operator=(const Driver&) = delete;
 
   // Input steps, queued; each runs when the program next waits for input.
-  Driver& type(std::string_view utf8);                  // characters, one key each
+  Driver& type(std::string_view utf8);  // characters, one key each
   // Characters, or one key count times, all in one step: a paste or keys typed ahead, which
   // the program finds waiting together.
   Driver& paste(std::string_view utf8);
@@ -42,15 +42,15 @@ class Driver {
   Driver& bracketedPaste(std::string_view utf8);
   Driver& keys(USHORT vk, int count);
   Driver& key(USHORT vk, bool shift = false, bool ctrl = false, bool alt = false);
-  Driver& alt(char letter);                             // Alt+letter
-  Driver& ctrl(char letter);                            // Ctrl+letter
-  Driver& click(int column, int row, int button = 1);   // down and up; terminal cells, row 0 top
+  Driver& alt(char letter);                            // Alt+letter
+  Driver& ctrl(char letter);                           // Ctrl+letter
+  Driver& click(int column, int row, int button = 1);  // down and up; terminal cells, row 0 top
   Driver& doubleClick(int column, int row, int button = 1);
   Driver& mouse(MouseAction action, int column, int row, int button = 1);
   Driver& resize(int columns, int rows);
   // Several resizes in one step, as while a terminal is dragged to its new size.
   Driver& resizes(std::vector<std::pair<int, int>> sizes);
-  Driver& closeDesktop();                               // as a hang-up would
+  Driver& closeDesktop();  // as a hang-up would
   // A check (or any code) that runs once every earlier step has been handled and the
   // program waits for input again.
   Driver& then(std::function<void()> step);

@@ -82,7 +82,9 @@ class Parser {
   static void appendPlain(std::vector<HelpSpan>* spans, std::string_view text);
   bool known(uint16_t id) const;
   // The spans of the open panel's last block, or nullptr when only checking.
-  std::vector<HelpSpan>* lastSpans() { return panels_ ? &panels_->back().blocks.back().spans : nullptr; }
+  std::vector<HelpSpan>* lastSpans() {
+    return panels_ ? &panels_->back().blocks.back().spans : nullptr;
+  }
   void addBlock(bool verbatim, bool gap) {
     ++openBlocks_;
     if (panels_) panels_->back().blocks.push_back(HelpBlock{verbatim, gap, {}});
@@ -181,10 +183,8 @@ bool Parser::known(uint16_t id) const {
 
 void Parser::appendPlain(std::vector<HelpSpan>* spans, std::string_view text) {
   if (spans == nullptr || text.empty()) return;
-  if (!spans->empty() && spans->back().link == 0)
-    spans->back().text += text;
-  else
-    spans->push_back(HelpSpan{std::string(text), 0});
+  if (!spans->empty() && spans->back().link == 0) spans->back().text += text;
+  else spans->push_back(HelpSpan{std::string(text), 0});
 }
 
 // Splits one line into plain runs and [[N|text]] links.

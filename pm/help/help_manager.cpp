@@ -103,8 +103,7 @@ ULONG displayPanel(HWND hwndInstance, HWND frame, USHORT id) {
   const HelpPanel* panel = nullptr;
   if (!instance->library)
     error = instance->libraryError ? instance->libraryError : HMERR_NO_HELP_LIBRARY;
-  else if (!(panel = instance->library->find(id)))
-    error = HMERR_PANEL_NOT_FOUND;
+  else if (!(panel = instance->library->find(id))) error = HMERR_PANEL_NOT_FOUND;
   if (error) {
     sendError(frame, error);
     return error;
@@ -157,8 +156,7 @@ MRESULT EXPENTRY instanceWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
       closeHelpWindowOf(hwnd);
       instances().erase(hwnd);
       break;
-    default:
-      break;
+    default: break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -194,13 +192,9 @@ ULONG openLibrary(const char* name, std::shared_ptr<const HelpLibrary>& library)
     auto loaded = std::make_shared<HelpLibrary>();
     std::string why;
     switch (loadHelpLibrary(path, *loaded, why)) {
-      case LoadResult::Ok:
-        library = std::move(loaded);
-        return 0;
-      case LoadResult::Malformed:
-        return HMERR_BAD_HELP_LIBRARY;
-      case LoadResult::Unreadable:
-        return HMERR_NO_HELP_LIBRARY;
+      case LoadResult::Ok: library = std::move(loaded); return 0;
+      case LoadResult::Malformed: return HMERR_BAD_HELP_LIBRARY;
+      case LoadResult::Unreadable: return HMERR_NO_HELP_LIBRARY;
     }
   }
   return HMERR_NO_HELP_LIBRARY;
@@ -240,8 +234,10 @@ bool helpForWindow(HWND hwnd) {
   // A control with the focus that the subtable names has a panel of its own.
   USHORT panel = request.entry->extendedPanel;
   const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  if (focus && focus != core::topLevelOf(focus) && core::topLevelOf(focus) == core::topLevelOf(hwnd)) {
-    if (USHORT item = request.entry->panelForItem(WinQueryWindowUShort(focus, QWS_ID))) panel = item;
+  if (focus && focus != core::topLevelOf(focus) &&
+      core::topLevelOf(focus) == core::topLevelOf(hwnd)) {
+    if (USHORT item = request.entry->panelForItem(WinQueryWindowUShort(focus, QWS_ID)))
+      panel = item;
   }
   displayPanel(request.instance, request.frame, panel);
   return true;

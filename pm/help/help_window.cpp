@@ -66,7 +66,8 @@ struct Geometry {
 Geometry geometryOf(HWND client) {
   RECTL rect{};
   WinQueryWindowRect(client, &rect);
-  return Geometry{static_cast<int>(rect.xRight / kCellWidth), static_cast<int>(rect.yTop / kCellHeight)};
+  return Geometry{static_cast<int>(rect.xRight / kCellWidth),
+                  static_cast<int>(rect.yTop / kCellHeight)};
 }
 
 // What scrolling counts: the text's width (characters or pixels) and its rows.
@@ -219,7 +220,8 @@ void paint(HelpWindow& w) {
       painter->put(barColumn, Geometry::kTextTop + rows - 1, U'\u25BC', Role::HelpText);
       const int track = rows - 2;
       const int marker = track > 0 ? (w.page.top * (track - 1) + last / 2) / last : 0;
-      if (track > 0) painter->put(barColumn, Geometry::kTextTop + 1 + marker, U'\u2588', Role::HelpText);
+      if (track > 0)
+        painter->put(barColumn, Geometry::kTextTop + 1 + marker, U'\u2588', Role::HelpText);
     }
     painter->text(1, g.rows - 1, kKeysLine, Role::HelpText);
   }
@@ -319,8 +321,7 @@ MRESULT EXPENTRY panelWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (!w->client) break;
       paint(*w);
       return 0;
-    case WM_ERASEBACKGROUND:
-      return MRFROMLONG(FALSE);  // the client paints every cell itself
+    case WM_ERASEBACKGROUND: return MRFROMLONG(FALSE);  // the client paints every cell itself
     case WM_SIZE:
       if (w->client) scrollTo(*w, w->page.top);
       return 0;
@@ -332,11 +333,8 @@ MRESULT EXPENTRY panelWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinSetFocus(HWND_DESKTOP, hwnd);
       click(*w, mp1);
       return MRFROMLONG(TRUE);
-    case WM_CLOSE:
-      finish(*w);
-      return 0;
-    default:
-      break;
+    case WM_CLOSE: finish(*w); return 0;
+    default: break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -356,8 +354,8 @@ void placeWindow(HWND frame) {
   const LONG columns = core::desktopColumns(), rows = core::desktopRows();
   const LONG width = std::clamp<LONG>(columns - 4, std::min<LONG>(columns, 20), 76);
   const LONG height = std::clamp<LONG>(rows - 4, std::min<LONG>(rows, 8), 20);
-  WinSetWindowPos(frame, HWND_TOP, (columns - width) / 2 * kCellWidth, (rows - height) / 2 * kCellHeight,
-                  width * kCellWidth, height * kCellHeight,
+  WinSetWindowPos(frame, HWND_TOP, (columns - width) / 2 * kCellWidth,
+                  (rows - height) / 2 * kCellHeight, width * kCellWidth, height * kCellHeight,
                   SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
 }
 

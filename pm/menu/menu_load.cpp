@@ -51,7 +51,8 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
   if (pm::core::isOfFrameClass(hwndFrame)) {
     HWND old = WinWindowFromID(hwndFrame, FID_MENU);
     if (old) WinDestroyWindow(old);
-    HWND menu = pm::menu::createMenu(hwndFrame, hwndFrame, *tmpl, WS_VISIBLE | MS_ACTIONBAR, FID_MENU);
+    HWND menu =
+        pm::menu::createMenu(hwndFrame, hwndFrame, *tmpl, WS_VISIBLE | MS_ACTIONBAR, FID_MENU);
     WinSendMsg(hwndFrame, WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), 0);
     return menu;
   }

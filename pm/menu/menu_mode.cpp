@@ -19,10 +19,10 @@ struct MenuMode {
   std::vector<HWND> levels;  // levels[0] is the root menu; then each open submenu
   HWND owner = 0;            // gets WM_COMMAND, WM_SYSCOMMAND, WM_HELP, WM_INITMENU, WM_MENUEND
   HWND focusBefore = 0;
-  bool keyboard = true;      // a pop-up without PU_KEYBOARD only closes by Esc
+  bool keyboard = true;  // a pop-up without PU_KEYBOARD only closes by Esc
   ULONG chooseButtons = PU_MOUSEBUTTON1;
   bool ignoreButton2Up = false;
-  int buttonDown = 0;        // the button now held, 0 for none
+  int buttonDown = 0;  // the button now held, 0 for none
   bool ending = false;
 };
 
@@ -30,7 +30,9 @@ MenuMode mode;
 
 MenuData& dataOf(HWND menu) { return *menuData(menu); }
 
-bool isTitleButtonMenu(HWND menu) { return (WinQueryWindowULong(menu, QWL_STYLE) & MS_TITLEBUTTON) != 0; }
+bool isTitleButtonMenu(HWND menu) {
+  return (WinQueryWindowULong(menu, QWL_STYLE) & MS_TITLEBUTTON) != 0;
+}
 
 void select(HWND menu, int index) {
   MenuData* data = menuData(menu);
@@ -84,7 +86,8 @@ void placeOnScreen(HWND menu, int column, int row, int columns, int rows) {
   if (column < 0) column = 0;
   if (row < 0) row = 0;
   WinSetWindowPos(menu, HWND_TOP, column * kCellWidth, (screenRows - row - rows) * kCellHeight,
-                  columns * kCellWidth, rows * kCellHeight, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+                  columns * kCellWidth, rows * kCellHeight,
+                  SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
 }
 
 // On a pixel surface: a menu width x height whose top edge is at `top` (desktop pixels, y
@@ -179,7 +182,9 @@ void choose(size_t level, int index, bool byMouse) {
   }
   const HWND owner = mode.owner;
   endMenuMode();
-  const ULONG msg = (item.style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : (item.style & MIS_HELP) ? WM_HELP : WM_COMMAND;
+  const ULONG msg = (item.style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND
+                    : (item.style & MIS_HELP)     ? WM_HELP
+                                                  : WM_COMMAND;
   WinPostMsg(owner, msg, MPFROMSHORT(item.id), MPFROM2SHORT(CMDSRC_MENU, byMouse ? TRUE : FALSE));
 }
 
@@ -219,14 +224,20 @@ void pointAt(size_t level, int index) {
 }
 
 bool buttonChooses(int button) {
-  const ULONG flag = button == 1 ? PU_MOUSEBUTTON1 : button == 2 ? PU_MOUSEBUTTON2 : PU_MOUSEBUTTON3;
+  const ULONG flag = button == 1   ? PU_MOUSEBUTTON1
+                     : button == 2 ? PU_MOUSEBUTTON2
+                                   : PU_MOUSEBUTTON3;
   return (mode.chooseButtons & flag) != 0;
 }
 
 int buttonOf(ULONG msg) {
   switch (msg) {
-    case WM_BUTTON1DOWN: case WM_BUTTON1UP: case WM_BUTTON1DBLCLK: return 1;
-    case WM_BUTTON2DOWN: case WM_BUTTON2UP: case WM_BUTTON2DBLCLK: return 2;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1DBLCLK: return 1;
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2DBLCLK: return 2;
     default: return 0;
   }
 }
@@ -298,9 +309,7 @@ void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
         endMenuMode();
       }
       return;
-    case VK_F10:
-      endMenuMode();
-      return;
+    case VK_F10: endMenuMode(); return;
     case VK_ENTER:
     case VK_NEWLINE:
       if (selected >= 0) choose(level, selected, false);
@@ -328,8 +337,9 @@ void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
         horizontalMove(key == VK_RIGHT ? 1 : -1);
         return;
       }
-      const bool opensCascade = key == VK_RIGHT && selected >= 0 &&
-                                (dataOf(top).items[static_cast<size_t>(selected)].style & MIS_SUBMENU);
+      const bool opensCascade =
+          key == VK_RIGHT && selected >= 0 &&
+          (dataOf(top).items[static_cast<size_t>(selected)].style & MIS_SUBMENU);
       if (opensCascade) {
         openSubmenu(level, selected, true);
       } else if (key == VK_LEFT && level > (barRoot ? 1u : 0u)) {
@@ -339,8 +349,7 @@ void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
       }
       return;
     }
-    default:
-      break;
+    default: break;
   }
   const char letter = static_cast<char>(ch & 0xFF);
   if (key != 0 && key != VK_SPACE) return;
@@ -352,7 +361,8 @@ void menuModeChar(USHORT flags, USHORT ch, USHORT vk) {
   if (found < 0 && (flags & KC_ALT)) {
     // Alt+letter in the system menu goes on to the frame's action bar.
     const HWND actionBar = WinWindowFromID(WinQueryWindow(mode.levels[0], QW_PARENT), FID_MENU);
-    if (actionBar && actionBar != mode.levels[0] && !mode.popup && indexOfMnemonic(actionBar, letter) >= 0) {
+    if (actionBar && actionBar != mode.levels[0] && !mode.popup &&
+        indexOfMnemonic(actionBar, letter) >= 0) {
       startMenuMode(actionBar, -1, false);
       menuModeChar(flags, ch, vk);
       return;
@@ -420,8 +430,7 @@ void menuModeMouse(ULONG msg, CellPoint point) {
       if (mode.buttonDown == 0 && mode.levels.size() < 2 && !mode.popup) return;
       if (dataOf(mode.levels[level]).selected != index) pointAt(level, index);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -80,7 +80,8 @@ void paintVertical(Painter& painter, const MenuData& data) {
     painter.mnemonicText(2, row, labelOf(item), role);
     const std::string_view keyName = keyNameOf(item);
     const int right = width - 2 - ((item.style & MIS_SUBMENU) ? 2 : 0);
-    if (!keyName.empty()) painter.text(right - static_cast<int>(keyName.size()), row, keyName, role);
+    if (!keyName.empty())
+      painter.text(right - static_cast<int>(keyName.size()), row, keyName, role);
     if (item.style & MIS_SUBMENU) painter.put(width - 3, row, cp437ToUnicode(0x10), role);
     if (isDisabledHighlight(item, static_cast<int>(i) == data.selected))
       painter.shade(1, row, width - 2, 1);
@@ -134,8 +135,7 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   HWND holder = 0;
   int index = -1;
   switch (msg) {
-    case MM_QUERYITEMCOUNT:
-      return MRFROMLONG(data->items.size());
+    case MM_QUERYITEMCOUNT: return MRFROMLONG(data->items.size());
     case MM_QUERYITEMATTR: {
       const MenuItem* item = findItem(hwnd, id, includeSubmenus);
       return MRFROMSHORT(item ? (item->attribute & SHORT1FROMMP(mp2)) : 0);
@@ -152,8 +152,8 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const MenuItem* item = findItem(hwnd, id, includeSubmenus, &holder, &index);
       auto* out = static_cast<MENUITEM*>(PVOIDFROMMP(mp2));
       if (!item || !out) return MRFROMLONG(FALSE);
-      *out = MENUITEM{static_cast<SHORT>(index), item->style, item->attribute, item->id,
-                      item->submenu, 0};
+      *out = MENUITEM{
+          static_cast<SHORT>(index), item->style, item->attribute, item->id, item->submenu, 0};
       return MRFROMLONG(TRUE);
     }
     case MM_SETITEMTEXT: {
@@ -196,8 +196,7 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MM_ENDMENUMODE:
       if (inMenuMode()) endMenuMode();
       return MRFROMLONG(TRUE);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -241,7 +240,8 @@ std::vector<ItemSpan> itemSpans(HWND menu) {
   spans.resize(data->items.size());
   if (!isHorizontal(menu)) {
     const int width = boxWidth(*data);
-    for (size_t i = 0; i < spans.size(); ++i) spans[i] = ItemSpan{1, static_cast<int>(i) + 1, width - 2};
+    for (size_t i = 0; i < spans.size(); ++i)
+      spans[i] = ItemSpan{1, static_cast<int>(i) + 1, width - 2};
     return spans;
   }
   const int pad = isTitleButton(menu) ? 0 : 2;
@@ -290,7 +290,8 @@ int itemAtCell(HWND menu, int column, int row) {
   const MenuData* data = menuData(menu);
   for (size_t i = 0; i < spans.size(); ++i) {
     if (!isSelectable(data->items[i]) || spans[i].width == 0) continue;
-    if (row == spans[i].row && column >= spans[i].column && column < spans[i].column + spans[i].width) {
+    if (row == spans[i].row && column >= spans[i].column &&
+        column < spans[i].column + spans[i].width) {
       return static_cast<int>(i);
     }
   }
@@ -326,9 +327,7 @@ int indexOfMnemonic(HWND menu, char letter) {
 
 MRESULT EXPENTRY menuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_CREATE:
-      menus()[hwnd];
-      return MRFROMLONG(FALSE);
+    case WM_CREATE: menus()[hwnd]; return MRFROMLONG(FALSE);
     case WM_DESTROY: {
       if (inMenuMode() && menuModeRoot() == hwnd) endMenuMode();
       // Submenus go with the menu that holds them.
@@ -341,11 +340,8 @@ MRESULT EXPENTRY menuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       for (HWND submenu : submenus) WinDestroyWindow(submenu);
       break;
     }
-    case WM_PAINT:
-      paintMenu(hwnd);
-      return 0;
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_STATIC);
+    case WM_PAINT: paintMenu(hwnd); return 0;
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_STATIC);
     case WM_TRANSLATEACCEL: {
       // In menu mode the menu has every key; F1 is taken here, before the core would give it
       // to the window's help.

@@ -114,10 +114,9 @@ void FrameWriter::load(bool utf8) {
   autoMargin_ = auto_right_margin;
   eatNewline_ = eat_newline_glitch;
 
-  supported_ = static_cast<uint8_t>((bold_.empty() ? 0 : kStyleBold) |
-                                    (dim_.empty() ? 0 : kStyleDim) |
-                                    (underline_.empty() ? 0 : kStyleUnderline) |
-                                    (reverse_.empty() ? 0 : kStyleReverse));
+  supported_ = static_cast<uint8_t>(
+      (bold_.empty() ? 0 : kStyleBold) | (dim_.empty() ? 0 : kStyleDim) |
+      (underline_.empty() ? 0 : kStyleUnderline) | (reverse_.empty() ? 0 : kStyleReverse));
   for (size_t look = 0; look < kLooks; ++look) {
     CellStyle style = palette_.style(static_cast<Role>(look / kFlagCombinations),
                                      static_cast<uint8_t>(look % kFlagCombinations));
@@ -265,8 +264,7 @@ void FrameWriter::clearScreen(const CellGrid& grid, std::string& out) {
   blank.ch = 0;  // unknown: every cell is sent
   if (!clear_.empty()) {
     CellStyle clearStyle;  // the terminal's own colours
-    if (backColourErase_ && columns_ > 0 && rows_ > 0 &&
-        erasable(styleOf(grid.at(0, 0)))) {
+    if (backColourErase_ && columns_ > 0 && rows_ > 0 && erasable(styleOf(grid.at(0, 0)))) {
       clearStyle = styleOf(grid.at(0, 0));
       blank = grid.at(0, 0);
       blank.ch = U' ';
@@ -321,7 +319,8 @@ void FrameWriter::writeRow(const CellGrid& grid, int row, int first, int end, st
         } else {
           out += withParameters(eraseCharsFormat_, end - column);
         }
-        for (int erased = column; erased < end; ++erased) shown_.at(erased, row) = grid.at(erased, row);
+        for (int erased = column; erased < end; ++erased)
+          shown_.at(erased, row) = grid.at(erased, row);
         column = end - 1;
         continue;
       }

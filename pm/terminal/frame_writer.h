@@ -77,19 +77,19 @@ class FrameWriter {
   LineDrawing lines_;
 
   // What the terminal offers (raw bytes, padding dropped; empty: it has no such capability).
-  bool ansiCursor_ = false;  // cup is ECMA-48's CSI row;column H: moves are written directly
-  bool ansiRendition_ = false;  // attributes and colours are ECMA-48 SGR: one sequence a change
+  bool ansiCursor_ = false;       // cup is ECMA-48's CSI row;column H: moves are written directly
+  bool ansiRendition_ = false;    // attributes and colours are ECMA-48 SGR: one sequence a change
   bool backColourErase_ = false;  // erasing fills with the current background (bce)
   bool autoMargin_ = false;
   bool eatNewline_ = false;  // xenl: the last column can be written without a scroll
   bool hasEraseChars_ = false;
   bool hasCursorForward_ = false;
-  bool hasCursorBack_ = false;  // cub1 is BS and cub is CSI n D
-  bool hasCursorDown_ = false;  // cud is CSI n B
+  bool hasCursorBack_ = false;     // cub1 is BS and cub is CSI n D
+  bool hasCursorDown_ = false;     // cud is CSI n B
   bool newlineMovesDown_ = false;  // a newline is a line feed alone (not at the last row)
-  uint8_t offCodes_ = 0;     // attributes ANSI can turn off one by one (underline, reverse)
-  uint8_t supported_ = 0;    // attributes the terminal can show
-  const char* cup_ = nullptr;  // the terminal's own formats, where they are not ECMA-48's
+  uint8_t offCodes_ = 0;           // attributes ANSI can turn off one by one (underline, reverse)
+  uint8_t supported_ = 0;          // attributes the terminal can show
+  const char* cup_ = nullptr;      // the terminal's own formats, where they are not ECMA-48's
   const char* eraseCharsFormat_ = nullptr;
   std::string clear_, eraseLine_;
   std::string resetRendition_, defaultColours_, bold_, dim_, underline_, reverse_;
@@ -102,13 +102,13 @@ class FrameWriter {
   int rows_ = 0;
   bool valid_ = false;
   bool wholeFrame_ = false;  // this frame sends every cell (the screen was cleared)
-  CellGrid shown_;          // a cell with ch 0 is unknown
-  int cursorColumn_ = -1;   // -1: unknown
+  CellGrid shown_;           // a cell with ch 0 is unknown
+  int cursorColumn_ = -1;    // -1: unknown
   int cursorRow_ = -1;
   bool styleKnown_ = false;
   CellStyle style_;
-  int cursorVisible_ = -1;  // -1 unknown, 0 hidden, 1 shown
-  bool linesOn_ = false;    // in the line-drawing set (only ever within a frame)
+  int cursorVisible_ = -1;     // -1 unknown, 0 hidden, 1 shown
+  bool linesOn_ = false;       // in the line-drawing set (only ever within a frame)
   bool linesKnown_ = false;    // whether the terminal is known to be in its normal set
   bool linesEnabled_ = false;  // enacs sent
   char32_t lastGlyphIn_ = 0;

@@ -2,9 +2,9 @@
 // UTF-8. The table covers the glyphs of code page 437, which is all the window system draws.
 #include "pm/terminal/glyph_filter.h"
 
+#include <wchar.h>
 #include <algorithm>
 #include <iterator>
-#include <wchar.h>
 #include <utility>
 
 #include "pm/core/utf8.h"
@@ -33,38 +33,60 @@ constexpr std::pair<char32_t, char> kStandIns[] = {
     {0x25CB, 'o'}, {0x25D8, '#'}, {0x25D9, '#'}, {0x263C, '*'}, {0x2713, 'x'},
 };
 
-static_assert(std::is_sorted(std::begin(kStandIns), std::end(kStandIns)), "kStandIns must stay sorted");
+static_assert(std::is_sorted(std::begin(kStandIns), std::end(kStandIns)),
+              "kStandIns must stay sorted");
 
 // Box drawing (U+2500-U+257F): horizontal lines as '-', vertical ones as '|', every corner,
 // junction and diagonal as '+'.
 char boxStandIn(char32_t ch) {
   switch (ch) {
-    case 0x2500: case 0x2501: case 0x2504: case 0x2505: case 0x2508: case 0x2509:
-    case 0x254C: case 0x254D: case 0x2550: case 0x2574: case 0x2576: case 0x2578:
-    case 0x257A: case 0x257C: case 0x257E:
-      return '-';
-    case 0x2502: case 0x2503: case 0x2506: case 0x2507: case 0x250A: case 0x250B:
-    case 0x254E: case 0x254F: case 0x2551: case 0x2575: case 0x2577: case 0x2579:
-    case 0x257B: case 0x257D: case 0x257F:
-      return '|';
-    default:
-      return '+';
+    case 0x2500:
+    case 0x2501:
+    case 0x2504:
+    case 0x2505:
+    case 0x2508:
+    case 0x2509:
+    case 0x254C:
+    case 0x254D:
+    case 0x2550:
+    case 0x2574:
+    case 0x2576:
+    case 0x2578:
+    case 0x257A:
+    case 0x257C:
+    case 0x257E: return '-';
+    case 0x2502:
+    case 0x2503:
+    case 0x2506:
+    case 0x2507:
+    case 0x250A:
+    case 0x250B:
+    case 0x254E:
+    case 0x254F:
+    case 0x2551:
+    case 0x2575:
+    case 0x2577:
+    case 0x2579:
+    case 0x257B:
+    case 0x257D:
+    case 0x257F: return '|';
+    default: return '+';
   }
 }
 
 }  // namespace
 
 bool isControlOrInvalid(char32_t ch) {
-  return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || (ch >= 0xD800 && ch <= 0xDFFF) ||
-         ch > 0x10FFFF;
+  return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF;
 }
 
 char asciiStandIn(char32_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return static_cast<char>(ch);
   if (ch >= 0x2500 && ch <= 0x257F) return boxStandIn(ch);
   if (ch >= 0x2580 && ch <= 0x259F) return '#';  // blocks and shades
-  const auto* found = std::lower_bound(std::begin(kStandIns), std::end(kStandIns), ch,
-                                       [](const auto& entry, char32_t key) { return entry.first < key; });
+  const auto* found =
+      std::lower_bound(std::begin(kStandIns), std::end(kStandIns), ch,
+                       [](const auto& entry, char32_t key) { return entry.first < key; });
   return found != std::end(kStandIns) && found->first == ch ? found->second : '?';
 }
 

@@ -33,14 +33,16 @@ TEST_F(AboutBoxTest, ClickOnOkAndAnyCommandCloseWithOne) {
 }
 
 TEST_F(AboutBoxTest, IsCentredWhateverItsTemplatePosition) {
-  driver.then([] {
-    SWP swp;
-    RECTL rclDesktop;
-    WinQueryWindowPos(ActiveWindow(), &swp);
-    WinQueryWindowRect(HWND_DESKTOP, &rclDesktop);
-    EXPECT_EQ(swp.x, (rclDesktop.xRight - swp.cx) / 2);
-    EXPECT_EQ(swp.y, (rclDesktop.yTop - swp.cy) / 2);
-  }).key(VK_NEWLINE);
+  driver
+      .then([] {
+        SWP swp;
+        RECTL rclDesktop;
+        WinQueryWindowPos(ActiveWindow(), &swp);
+        WinQueryWindowRect(HWND_DESKTOP, &rclDesktop);
+        EXPECT_EQ(swp.x, (rclDesktop.xRight - swp.cx) / 2);
+        EXPECT_EQ(swp.y, (rclDesktop.yTop - swp.cy) / 2);
+      })
+      .key(VK_NEWLINE);
   Run();
 }
 
@@ -53,8 +55,8 @@ class CenterDialogTest : public ProgramTest, public ::testing::WithParamInterfac
 
 TEST_P(CenterDialogTest, MovesOnlyAndTruncatesTowardZero) {
   const CentreCase& c = GetParam();
-  HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", SS_TEXT, 7, 9, c.cx, c.cy,
-                              HWND_DESKTOP, HWND_TOP, 1, nullptr, nullptr);
+  HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", SS_TEXT, 7, 9, c.cx, c.cy, HWND_DESKTOP,
+                              HWND_TOP, 1, nullptr, nullptr);
   ASSERT_NE(hwnd, NULLHANDLE);
   CenterDialog(hwnd);
   SWP swp;
@@ -83,14 +85,16 @@ class SmallDesktopTest : public ProgramTest {
 // clang-format on
 
 TEST_F(SmallDesktopTest, LargerDialogIsCentredAtANegativePosition) {
-  driver.then([] {
-    SWP swp;
-    WinQueryWindowPos(ActiveWindow(), &swp);
-    EXPECT_EQ(swp.x, (320 - swp.cx) / 2);
-    EXPECT_EQ(swp.y, (192 - swp.cy) / 2);
-    EXPECT_LT(swp.x, 0);
-    EXPECT_LT(swp.y, 0);
-  }).key(VK_ESC);
+  driver
+      .then([] {
+        SWP swp;
+        WinQueryWindowPos(ActiveWindow(), &swp);
+        EXPECT_EQ(swp.x, (320 - swp.cx) / 2);
+        EXPECT_EQ(swp.y, (192 - swp.cy) / 2);
+        EXPECT_LT(swp.x, 0);
+        EXPECT_LT(swp.y, 0);
+      })
+      .key(VK_ESC);
   RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY);
 }
 

@@ -87,10 +87,12 @@ TEST_P(ClientCommandTest, CommandOpensItsDialogOwnedByTheClient) {
   CreateMainWindow();
   HWND hwndOwner = NULLHANDLE;
   bool titleShown = false;
-  driver.then([&] {
-    hwndOwner = WinQueryWindow(ActiveWindow(), QW_OWNER);
-    titleShown = driver.find(GetParam().title);
-  }).key(VK_ESC);
+  driver
+      .then([&] {
+        hwndOwner = WinQueryWindow(ActiveWindow(), QW_OWNER);
+        titleShown = driver.find(GetParam().title);
+      })
+      .key(VK_ESC);
   EXPECT_EQ(Send(WM_COMMAND, MPFROMSHORT(GetParam().command)), 0u);
   EXPECT_EQ(hwndOwner, hwndClient);
   EXPECT_TRUE(titleShown) << GetParam().title;
@@ -113,7 +115,8 @@ TEST_F(ClientTest, ExitSavesTheProfileAndEndsTheLoop) {
 
 // Every place a text stands on the screen: (column, row), top to bottom, left to right. The
 // rows searched hold single-byte text up to where it is found.
-std::vector<std::pair<int, int>> PlacesOf(const pm::headless::Driver& driver, const std::string& text) {
+std::vector<std::pair<int, int>> PlacesOf(const pm::headless::Driver& driver,
+                                          const std::string& text) {
   std::vector<std::pair<int, int>> places;
   for (int row = 0; row < 24; row++) {
     const std::string line = driver.row(row);

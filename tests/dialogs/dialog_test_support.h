@@ -11,13 +11,13 @@
 #include <iterator>
 #include <string>
 
+#include "../profile_calc/profile_globals.h"
 #include "pm/headless/driver.h"
 #include "pm/pm.h"
-#include "tests/support/pm_fixture.h"
-#include "tests/support/temp_folder.h"
 #include "profile/profile.h"
 #include "shell/shell.h"
-#include "../profile_calc/profile_globals.h"
+#include "tests/support/pm_fixture.h"
+#include "tests/support/temp_folder.h"
 
 // The profile as a first start without a profile file leaves it: start texts, zero values,
 // Married/Joint and Bi-Weekly.

@@ -8,9 +8,7 @@ namespace {
 
 class HelpTest : public ShellTest {
  protected:
-  void CopyLibraryHere() {
-    std::filesystem::copy_file(NURVO_HELP_LIBRARY, TempPath("NURVO.HLP"));
-  }
+  void CopyLibraryHere() { std::filesystem::copy_file(NURVO_HELP_LIBRARY, TempPath("NURVO.HLP")); }
 
   ULONG Command(USHORT id) { return Send(WM_COMMAND, MPFROMSHORT(id)); }
   ULONG HelpError(ULONG code) { return Send(HM_ERROR, MPFROMLONG(code)); }

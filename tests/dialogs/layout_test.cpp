@@ -59,8 +59,8 @@ TEST(DialogLayout, ControlsOfEveryTemplateNeitherOverlapNorLeaveTheDialog) {
       const DLGTITEM& a = dlgt->items[i];
       const CellRect ca = cells[i];
       EXPECT_FALSE(ca.empty()) << "dialog " << r->id << " control " << a.id << " has no cell";
-      EXPECT_TRUE(inside.contains(ca)) << "dialog " << r->id << " control " << a.id
-                                       << " reaches past the dialog";
+      EXPECT_TRUE(inside.contains(ca))
+          << "dialog " << r->id << " control " << a.id << " reaches past the dialog";
       for (ULONG j = i + 1; j < dlgt->cItems; j++) {
         const DLGTITEM& b = dlgt->items[j];
         const CellRect cb = cells[j];
@@ -103,7 +103,8 @@ ULONG TemplateBoxOf(const DLGTEMPLATE& dlgt, ULONG i) {
     const DLGTITEM& item = dlgt.items[i];
     if (j == i || !IsGroupBox(box)) continue;
     if (box.x <= item.x && box.y <= item.y && item.x + item.cx <= box.x + box.cx &&
-        item.y + item.cy <= box.y + box.cy && (best == 0 || box.cx * box.cy < dlgt.items[best].cx * dlgt.items[best].cy))
+        item.y + item.cy <= box.y + box.cy &&
+        (best == 0 || box.cx * box.cy < dlgt.items[best].cx * dlgt.items[best].cy))
       best = j;
   }
   return best;
@@ -129,7 +130,8 @@ TEST(DialogLayout, RowsEquallySpacedInTheTemplateAreEquallySpacedOnScreen) {
         if (IsGroupBox(item) || TemplateBoxOf(*dlgt, i) != box) continue;
         rows.push_back({2 * item.y + item.cy, cells[i].top - 1, item.id});
       }
-      std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.centre > b.centre; });
+      std::sort(rows.begin(), rows.end(),
+                [](const Row& a, const Row& b) { return a.centre > b.centre; });
       std::vector<Row> distinct;
       for (const Row& row : rows) {
         if (!distinct.empty() && distinct.back().centre - row.centre < 8) {
@@ -198,8 +200,7 @@ std::string WithoutTilde(const char* text) {
 
 size_t Occurrences(const std::string& screen, const std::string& text) {
   size_t n = 0;
-  for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1))
-    n++;
+  for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) n++;
   return n;
 }
 
@@ -208,19 +209,23 @@ using DialogScreenTest = ProgramTest;
 TEST_F(DialogScreenTest, EveryTextOfEveryTemplateIsShownWhole) {
   for (const PMRESOURCE* r : DialogResources()) {
     const auto* dlgt = static_cast<const DLGTEMPLATE*>(r->data);
-    driver.then([&] {
-      const std::string screen = driver.screen();
-      for (ULONG i = 0; i < dlgt->cItems; i++) {
-        const DLGTITEM& item = dlgt->items[i];
-        if (!item.pszText || !*item.pszText) continue;
-        const std::string text = WithoutTilde(item.pszText);
-        size_t controls = 0;
-        for (ULONG j = 0; j < dlgt->cItems; j++)
-          if (dlgt->items[j].pszText && WithoutTilde(dlgt->items[j].pszText) == text) controls++;
-        EXPECT_GE(Occurrences(screen, text), controls)
-            << "dialog " << r->id << ": \"" << text << "\" is not shown whole\n" << screen;
-      }
-    }).key(VK_ESC);
+    driver
+        .then([&] {
+          const std::string screen = driver.screen();
+          for (ULONG i = 0; i < dlgt->cItems; i++) {
+            const DLGTITEM& item = dlgt->items[i];
+            if (!item.pszText || !*item.pszText) continue;
+            const std::string text = WithoutTilde(item.pszText);
+            size_t controls = 0;
+            for (ULONG j = 0; j < dlgt->cItems; j++)
+              if (dlgt->items[j].pszText && WithoutTilde(dlgt->items[j].pszText) == text)
+                controls++;
+            EXPECT_GE(Occurrences(screen, text), controls)
+                << "dialog " << r->id << ": \"" << text << "\" is not shown whole\n"
+                << screen;
+          }
+        })
+        .key(VK_ESC);
     WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, PlainDlgProc, NULLHANDLE, r->id, nullptr);
   }
 }
@@ -237,10 +242,12 @@ TEST_P(GoldenScreenTest, DialogLooksLikeItsTemplate) {
   const GoldenCase& c = GetParam();
   const std::string path = std::string(NURVO_GOLDEN_DIR) + "/" + c.name + ".txt";
   std::string screen, attributes;
-  driver.then([&] {
-    screen = pm::testing::characterLayer(driver);
-    attributes = pm::testing::attributeLayer(driver.grid());
-  }).key(VK_ESC);
+  driver
+      .then([&] {
+        screen = pm::testing::characterLayer(driver);
+        attributes = pm::testing::attributeLayer(driver.grid());
+      })
+      .key(VK_ESC);
   RunDialog(c.proc, c.id);
   if (std::getenv("NURVO_UPDATE_GOLDEN")) {
     std::ofstream(path, std::ios::binary) << screen << attributes;
@@ -248,14 +255,17 @@ TEST_P(GoldenScreenTest, DialogLooksLikeItsTemplate) {
   }
   const std::string golden = nurvo_testing::fileText(path);
   ASSERT_FALSE(golden.empty()) << "no golden screen " << path
-                               << " (NURVO_UPDATE_GOLDEN=1 writes it); the screen:\n" << screen;
+                               << " (NURVO_UPDATE_GOLDEN=1 writes it); the screen:\n"
+                               << screen;
   // The characters come first, the attribute layer from its legend on.
   const size_t split = golden.find(pm::testing::kRoleLegend);
-  ASSERT_NE(split, std::string::npos) << path << " has no attribute layer (NURVO_UPDATE_GOLDEN=1 writes it)";
+  ASSERT_NE(split, std::string::npos)
+      << path << " has no attribute layer (NURVO_UPDATE_GOLDEN=1 writes it)";
   EXPECT_EQ(screen, golden.substr(0, split)) << "the dialog's characters differ from " << path;
-  EXPECT_EQ(attributes, golden.substr(split))
-      << "the dialog's roles or flags (focus, default button, mnemonics, disabled, shadow) differ from "
-      << path << "; the screen:\n" << screen;
+  EXPECT_EQ(attributes, golden.substr(split)) << "the dialog's roles or flags (focus, default "
+                                                 "button, mnemonics, disabled, shadow) differ from "
+                                              << path << "; the screen:\n"
+                                              << screen;
 }
 
 // One case a dialog of pmModuleResources (EveryDialogHasAGoldenScreen checks that none is

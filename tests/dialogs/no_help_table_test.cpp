@@ -17,7 +17,8 @@ using NoHelpTableTest = ShellTest;
 TEST_F(NoHelpTableTest, HelpNotAvailableComesFirstAndTheProgramRunsWithoutHelp) {
   std::filesystem::copy_file(NURVO_HELP_LIBRARY, TempPath("NURVO.HLP"));
   bool aboutAfterBox = false;
-  driver.key(VK_NEWLINE)  // "Help Not Available"
+  driver
+      .key(VK_NEWLINE)  // "Help Not Available"
       .then([&] { aboutAfterBox = driver.find("About Nurvo"); });
   InitHelp();
   ASSERT_EQ(messageBoxes().size(), 1u);

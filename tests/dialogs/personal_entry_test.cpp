@@ -13,10 +13,12 @@ class PersonalEntryTest : public ProgramTest {
   // Where a text (a radio button's label) stands on the screen while the dialog is open: the
   // dialog is opened once to look, then cancelled; its position is the same at every opening.
   void FindOnScreen(const char* text, int* column, int* row) {
-    driver.then([this, text, column, row] {
-      EXPECT_TRUE(driver.find(text, column, row)) << text << " is not on the screen:\n"
-                                                  << driver.screen();
-    }).key(VK_ESC);
+    driver
+        .then([this, text, column, row] {
+          EXPECT_TRUE(driver.find(text, column, row)) << text << " is not on the screen:\n"
+                                                      << driver.screen();
+        })
+        .key(VK_ESC);
     Run();
   }
 };
@@ -30,14 +32,16 @@ TEST_F(PersonalEntryTest, AllFieldsEmptyGiveFiveBoxesInOrder) {
   }
   driver.key(VK_NEWLINE);
   for (int i = 0; i < 5; i++) driver.key(VK_NEWLINE);
-  driver.then([&] {
-    EXPECT_EQ(ActiveWindow(), hwndDlg) << "the dialog stays open";
-    EXPECT_EQ(FieldText(hwndDlg, IDE_INSURANCE), "500.00");
-    EXPECT_EQ(FieldText(hwndDlg, IDE_FACTOR), "0.8176");
-    EXPECT_EQ(FieldText(hwndDlg, IDE_WEEKS), "25");
-    EXPECT_EQ(FieldText(hwndDlg, IDE_EXEMPTIONS), "0");
-    EXPECT_EQ(FieldText(hwndDlg, IDE_STATETAX), ".03");
-  }).key(VK_ESC);
+  driver
+      .then([&] {
+        EXPECT_EQ(ActiveWindow(), hwndDlg) << "the dialog stays open";
+        EXPECT_EQ(FieldText(hwndDlg, IDE_INSURANCE), "500.00");
+        EXPECT_EQ(FieldText(hwndDlg, IDE_FACTOR), "0.8176");
+        EXPECT_EQ(FieldText(hwndDlg, IDE_WEEKS), "25");
+        EXPECT_EQ(FieldText(hwndDlg, IDE_EXEMPTIONS), "0");
+        EXPECT_EQ(FieldText(hwndDlg, IDE_STATETAX), ".03");
+      })
+      .key(VK_ESC);
 
   EXPECT_EQ(Run(), (ULONG)DID_CANCEL);
 
@@ -88,14 +92,10 @@ TEST_P(PersonalFieldTest, FieldKeepsItsShareOfTheEntryAndCommits) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, PersonalFieldTest,
     ::testing::Values(FieldCase{0, "123.4567", "123.456", 123.456},
-                      FieldCase{1, "0.75", "0.75", 0.75},
-                      FieldCase{2, "52", "52", 52},
-                      FieldCase{2, "5x", "5x", 5},
-                      FieldCase{2, "abc", "abc", 0},
-                      FieldCase{2, "1045", "104", 104},
-                      FieldCase{3, "123", "12", 12},
-                      FieldCase{3, "-1", "-1", -1},
-                      FieldCase{4, ".05", ".05", 0.05},
+                      FieldCase{1, "0.75", "0.75", 0.75}, FieldCase{2, "52", "52", 52},
+                      FieldCase{2, "5x", "5x", 5}, FieldCase{2, "abc", "abc", 0},
+                      FieldCase{2, "1045", "104", 104}, FieldCase{3, "123", "12", 12},
+                      FieldCase{3, "-1", "-1", -1}, FieldCase{4, ".05", ".05", 0.05},
                       FieldCase{4, ".0456", ".045", 0.045}));
 
 TEST_F(PersonalEntryTest, CommitWritesEveryValueFromTheStartTexts) {
@@ -149,10 +149,12 @@ TEST_F(PersonalEntryTest, WeeklyClickedThenCancelKeepsTheOldPayCycle) {
   EXPECT_EQ(Run(), (ULONG)DID_CANCEL);
   EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
 
-  driver.then([] {
-    EXPECT_TRUE(IsChecked(ActiveWindow(), IDR_BIWEEKLY));
-    EXPECT_FALSE(IsChecked(ActiveWindow(), IDR_WEEKLY));
-  }).key(VK_NEWLINE);
+  driver
+      .then([] {
+        EXPECT_TRUE(IsChecked(ActiveWindow(), IDR_BIWEEKLY));
+        EXPECT_FALSE(IsChecked(ActiveWindow(), IDR_WEEKLY));
+      })
+      .key(VK_NEWLINE);
   EXPECT_EQ(Run(), (ULONG)DID_OK);
   EXPECT_EQ(profile.idPayCycle, (ULONG)IDR_BIWEEKLY);
 }
@@ -177,12 +179,14 @@ TEST_P(UnknownIdTest, StoredIdNamingNoButtonSelectsNothingAndIsWrittenBack) {
   const ULONG id = GetParam();
   profile.idStatus = id;
   profile.idPayCycle = id;
-  driver.then([] {
-    const ULONG buttons[] = {IDR_SINGLE, IDR_MARRIEDJOINT, IDR_MARRIEDSEPARATE,
-                             IDR_HEADOFHOUSEHOLD, IDR_MONTHLY, IDR_SEMIMONTHLY,
-                             IDR_BIWEEKLY, IDR_WEEKLY};
-    for (ULONG button : buttons) EXPECT_FALSE(IsChecked(ActiveWindow(), button)) << button;
-  }).key(VK_NEWLINE);
+  driver
+      .then([] {
+        const ULONG buttons[] = {IDR_SINGLE,          IDR_MARRIEDJOINT, IDR_MARRIEDSEPARATE,
+                                 IDR_HEADOFHOUSEHOLD, IDR_MONTHLY,      IDR_SEMIMONTHLY,
+                                 IDR_BIWEEKLY,        IDR_WEEKLY};
+        for (ULONG button : buttons) EXPECT_FALSE(IsChecked(ActiveWindow(), button)) << button;
+      })
+      .key(VK_NEWLINE);
   EXPECT_EQ(Run(), (ULONG)DID_OK);
   EXPECT_EQ(profile.idStatus, id);
   EXPECT_EQ(profile.idPayCycle, id);

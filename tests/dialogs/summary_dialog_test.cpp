@@ -55,12 +55,15 @@ class SummaryDialogTest : public ProgramTest {
   // Opens the summary, reads every field, closes it with the given key.
   Shown Open(USHORT vkClose = VK_ESC) {
     Shown shown;
-    driver.then([&shown] {
-      HWND hwndDlg = ActiveWindow();
-      for (ULONG id : {IDE_SUMMARY_RATE, IDE_SUMMARY_HOURS, IDE_SUMMARY_EXEMPTIONS})
-        shown.fields.emplace_back(id, FieldText(hwndDlg, id));
-      for (const Figure& f : kFigures) shown.fields.emplace_back(f.id, FieldText(hwndDlg, f.id));
-    }).key(vkClose);
+    driver
+        .then([&shown] {
+          HWND hwndDlg = ActiveWindow();
+          for (ULONG id : {IDE_SUMMARY_RATE, IDE_SUMMARY_HOURS, IDE_SUMMARY_EXEMPTIONS})
+            shown.fields.emplace_back(id, FieldText(hwndDlg, id));
+          for (const Figure& f : kFigures)
+            shown.fields.emplace_back(f.id, FieldText(hwndDlg, f.id));
+        })
+        .key(vkClose);
     EXPECT_EQ(RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY), (ULONG)DID_CANCEL);
     return shown;
   }
@@ -109,7 +112,8 @@ void ExpectEveryFigureInFull(const Shown& shown) {
     char ach[400];
     std::snprintf(ach, sizeof ach, "%.2f", summary.*f.field);
     std::string expected = ach;
-    if (std::isinf(summary.*f.field)) expected = std::signbit(summary.*f.field) ? "-infinity" : "infinity";
+    if (std::isinf(summary.*f.field))
+      expected = std::signbit(summary.*f.field) ? "-infinity" : "infinity";
     if (std::isnan(summary.*f.field)) expected = std::signbit(summary.*f.field) ? "-nan" : "nan";
     EXPECT_EQ(shown.text(f.id), expected) << f.name;
   }
@@ -138,10 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
     Profiles, ExtremeSummaryTest,
     ::testing::Values(ExtremeCase{"999999", "9999999", "0.8176"},  // 12 to 16 characters
                       ExtremeCase{"1e300", "80", "0.8176"},        // hundreds of digits
-                      ExtremeCase{"-1e300", "80", "0.8176"},
-                      ExtremeCase{"inf", "80", "0.8176"},
-                      ExtremeCase{"25", "nan", "0.8176"},
-                      ExtremeCase{"inf", "0", "0.8176"},
+                      ExtremeCase{"-1e300", "80", "0.8176"}, ExtremeCase{"inf", "80", "0.8176"},
+                      ExtremeCase{"25", "nan", "0.8176"}, ExtremeCase{"inf", "0", "0.8176"},
                       ExtremeCase{"25", "80", "-inf"}));
 
 // The cells of a field's text row on the screen, without the blanks at either end.
@@ -151,7 +153,8 @@ std::string OnScreen(const pm::headless::Driver& driver, HWND hwndDlg, ULONG id)
   for (int column = c.column; column < c.column + c.width; column++)
     pm::appendUtf8(text, driver.grid().at(column, c.row + c.height / 2).ch);
   const size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return first == std::string::npos ? ""
+                                    : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Texts of seven characters fit the 35-unit rate and hours fields whole.
@@ -159,10 +162,13 @@ TEST_F(SummaryDialogTest, RateAndHoursOfSevenCharactersShowWhole) {
   for (const char* hours : {"86.6667", "1000000"}) {
     std::strcpy(szRate, "12.3456");
     std::strcpy(szHours, hours);
-    driver.then([&] {
-      EXPECT_EQ(OnScreen(driver, ActiveWindow(), IDE_SUMMARY_RATE), "12.3456") << driver.screen();
-      EXPECT_EQ(OnScreen(driver, ActiveWindow(), IDE_SUMMARY_HOURS), hours) << driver.screen();
-    }).key(VK_ESC);
+    driver
+        .then([&] {
+          EXPECT_EQ(OnScreen(driver, ActiveWindow(), IDE_SUMMARY_RATE), "12.3456")
+              << driver.screen();
+          EXPECT_EQ(OnScreen(driver, ActiveWindow(), IDE_SUMMARY_HOURS), hours) << driver.screen();
+        })
+        .key(VK_ESC);
     RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY);
   }
 }
@@ -186,19 +192,25 @@ TEST_F(SummaryDialogTest, FigureTooLongForItsFieldIsMarkedAndReadableByScrolling
       cut++;
       ASSERT_GE(shown.size(), 3u) << f.name;
       EXPECT_EQ(shown.substr(shown.size() - 2), "»") << f.name << " is cut with no mark: " << shown;
-      EXPECT_EQ(text.rfind(shown.substr(0, shown.size() - 2), 0), 0u) << f.name << ": " << shown << " for " << text;
+      EXPECT_EQ(text.rfind(shown.substr(0, shown.size() - 2), 0), 0u)
+          << f.name << ": " << shown << " for " << text;
     }
   });
   // Federal, 309999689604.30: Tab from the first field to it, then End.
   for (int i = 0; i < 11; i++) driver.key(VK_TAB);
-  driver.then([&] {
-    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(ActiveWindow(), IDE_WITHHOLDING_FEDERAL));
-    EXPECT_EQ(FieldText(ActiveWindow(), IDE_WITHHOLDING_FEDERAL), "309999689604.30");
-  }).key(VK_END).then([&] {
-    const std::string shown = OnScreen(driver, ActiveWindow(), IDE_WITHHOLDING_FEDERAL);
-    EXPECT_EQ(shown.substr(0, 2), "«") << shown;
-    EXPECT_EQ(shown.substr(shown.size() - 5), "04.30") << shown;
-  }).key(VK_ESC);
+  driver
+      .then([&] {
+        ASSERT_EQ(WinQueryFocus(HWND_DESKTOP),
+                  WinWindowFromID(ActiveWindow(), IDE_WITHHOLDING_FEDERAL));
+        EXPECT_EQ(FieldText(ActiveWindow(), IDE_WITHHOLDING_FEDERAL), "309999689604.30");
+      })
+      .key(VK_END)
+      .then([&] {
+        const std::string shown = OnScreen(driver, ActiveWindow(), IDE_WITHHOLDING_FEDERAL);
+        EXPECT_EQ(shown.substr(0, 2), "«") << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 5), "04.30") << shown;
+      })
+      .key(VK_ESC);
   RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY);
   EXPECT_GE(cut, 3) << "the profile was meant to give figures too long for their fields";
 }
@@ -218,24 +230,29 @@ TEST_F(SmallTerminalSummaryTest, SummaryLargerThanTheDesktopCanBeMovedIntoViewBy
     return std::vector<LONG>{swp.x, swp.y};
   };
   std::vector<LONG> centred;
-  driver.then([&] {
-    SWP swp{};
-    WinQueryWindowPos(ActiveWindow(), &swp);
-    centred = pos();
-    EXPECT_EQ(centred, (std::vector<LONG>{(320 - swp.cx) / 2, (240 - swp.cy) / 2}));
-    EXPECT_FALSE(driver.find("Earnings Summary")) << "the title was meant to be off screen\n" << driver.screen();
-  }).key(VK_F7, false, false, true);
+  driver
+      .then([&] {
+        SWP swp{};
+        WinQueryWindowPos(ActiveWindow(), &swp);
+        centred = pos();
+        EXPECT_EQ(centred, (std::vector<LONG>{(320 - swp.cx) / 2, (240 - swp.cy) / 2}));
+        EXPECT_FALSE(driver.find("Earnings Summary")) << "the title was meant to be off screen\n"
+                                                      << driver.screen();
+      })
+      .key(VK_F7, false, false, true);
   for (int i = 0; i < 8; i++) driver.key(VK_DOWN);
   driver.then([&] {
     EXPECT_NE(driver.row(0).find("move, Enter keeps, Esc cancels"), std::string::npos)
-        << "the title bar and its keys are not in view\n" << driver.screen();
+        << "the title bar and its keys are not in view\n"
+        << driver.screen();
     EXPECT_EQ(pos()[1], 240 - 368) << "moved past the point where its top reaches the screen";
   });
   for (int i = 0; i < 20; i++) driver.key(VK_RIGHT);
-  driver.then([&] {
-    EXPECT_EQ(pos()[0], 0) << "its left edge is not at the desktop's\n" << driver.screen();
-    EXPECT_EQ(driver.grid().at(0, 0).ch, U'╔') << driver.screen();
-  })
+  driver
+      .then([&] {
+        EXPECT_EQ(pos()[0], 0) << "its left edge is not at the desktop's\n" << driver.screen();
+        EXPECT_EQ(driver.grid().at(0, 0).ch, U'╔') << driver.screen();
+      })
       .key(VK_NEWLINE)  // keeps it there
       .then([&] {
         EXPECT_NE(driver.row(0).find("Earnings"), std::string::npos) << driver.screen();
@@ -245,7 +262,9 @@ TEST_F(SmallTerminalSummaryTest, SummaryLargerThanTheDesktopCanBeMovedIntoViewBy
       .key(VK_LEFT)
       .key(VK_UP)
       .key(VK_ESC)
-      .then([&] { EXPECT_EQ(pos(), (std::vector<LONG>{0, 240 - 368})) << "Esc did not put it back"; })
+      .then([&] {
+        EXPECT_EQ(pos(), (std::vector<LONG>{0, 240 - 368})) << "Esc did not put it back";
+      })
       .key(VK_ESC);
   EXPECT_EQ(RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY), (ULONG)DID_CANCEL);
 }

@@ -28,7 +28,10 @@ TEST_P(TinyScreenTest, ShrinksToASingleCellAndBackWithTheWindowOpen) {
   CreateMainWindow();
   const OpenCase& c = GetParam();
   c.open(driver);
-  driver.then([&] { EXPECT_TRUE(driver.find(c.marker)) << c.name << " did not open\n" << driver.screen(); })
+  driver
+      .then([&] {
+        EXPECT_TRUE(driver.find(c.marker)) << c.name << " did not open\n" << driver.screen();
+      })
       .resize(1, 1)
       .resize(2, 1)
       .resize(1, 2)
@@ -76,18 +79,21 @@ TEST_F(SmallTerminalShellTest, MainWindowPlacedAtStartIsFittedAsOnAResize) {
     return std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy};
   };
   std::vector<LONG> atStart, afterGrowing, afterShrinking;
-  driver.then([&] {
-          atStart = pos();
-          EXPECT_LE(atStart[0] + atStart[2], 320) << "the main window is cut at the right\n" << driver.screen();
-          EXPECT_NE(driver.row(0).find("[▼][▲]"), std::string::npos) << driver.screen();
-        })
+  driver
+      .then([&] {
+        atStart = pos();
+        EXPECT_LE(atStart[0] + atStart[2], 320) << "the main window is cut at the right\n"
+                                                << driver.screen();
+        EXPECT_NE(driver.row(0).find("[▼][▲]"), std::string::npos) << driver.screen();
+      })
       .resize(80, 24)
       .then([&] { afterGrowing = pos(); })
       .resize(40, 15)
       .then([&] { afterShrinking = pos(); })
       .then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
   RunLoop();
-  EXPECT_EQ(afterGrowing, (std::vector<LONG>{55, 384 - 75, 525, 75})) << "not where 80 x 24 places it";
+  EXPECT_EQ(afterGrowing, (std::vector<LONG>{55, 384 - 75, 525, 75}))
+      << "not where 80 x 24 places it";
   EXPECT_EQ(afterShrinking, atStart) << "a resize fits it otherwise than the start did";
 }
 

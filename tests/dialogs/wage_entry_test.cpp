@@ -69,9 +69,12 @@ class RateEntryTest : public WageEntryTest, public ::testing::WithParamInterface
 TEST_P(RateEntryTest, RateIsCheckedAndKeptAsTyped) {
   const RateCase& c = GetParam();
   driver.type(c.typed).key(VK_NEWLINE);
-  if (c.refusal) driver.key(VK_NEWLINE).then([] {
-    EXPECT_EQ(FieldText(ActiveWindow(), IDE_RATE), "25.00") << "the refused rate is set back";
-  }).key(VK_ESC);
+  if (c.refusal)
+    driver.key(VK_NEWLINE)
+        .then([] {
+          EXPECT_EQ(FieldText(ActiveWindow(), IDE_RATE), "25.00") << "the refused rate is set back";
+        })
+        .key(VK_ESC);
 
   EXPECT_EQ(Run(), (ULONG)(c.refusal ? DID_CANCEL : DID_OK));
 
@@ -97,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RateCase{"999999.99", nullptr, "999999.", 999999.0},
                       RateCase{"1e7", "Rate entered is too Large", "25.00", 0.0},
                       RateCase{"inf", "Rate entered is too Large", "25.00", 0.0},
-                      RateCase{"abc", nullptr, "abc", 0.0},
-                      RateCase{"-5", nullptr, "-5", -5.0}));
+                      RateCase{"abc", nullptr, "abc", 0.0}, RateCase{"-5", nullptr, "-5", -5.0}));
 
 TEST_F(WageEntryTest, OnlySevenCharactersOfHoursAreKept) {
   driver.key(VK_TAB).type("123456789").key(VK_NEWLINE);
@@ -109,7 +111,10 @@ TEST_F(WageEntryTest, OnlySevenCharactersOfHoursAreKept) {
 }
 
 TEST_F(WageEntryTest, AcceptedRateSurvivesCancelAndReachesTheSummary) {
-  driver.type("30").key(VK_TAB).key(VK_DELETE).key(VK_NEWLINE)
+  driver.type("30")
+      .key(VK_TAB)
+      .key(VK_DELETE)
+      .key(VK_NEWLINE)
       .then([] { EXPECT_STREQ(szRate, "30") << "the passing rate is stored at once"; })
       .key(VK_NEWLINE)
       .key(VK_ESC);
@@ -119,11 +124,13 @@ TEST_F(WageEntryTest, AcceptedRateSurvivesCancelAndReachesTheSummary) {
   EXPECT_STREQ(szRate, "30");
   EXPECT_EQ(profile.dRate, 0.0) << "no value changes without a commit";
 
-  driver.then([] {
-    HWND hwndDlg = ActiveWindow();
-    EXPECT_EQ(FieldText(hwndDlg, IDE_SUMMARY_RATE), "30");
-    EXPECT_EQ(FieldText(hwndDlg, IDE_SUMMARY_BILLING), "2400.00");
-  }).key(VK_ESC);
+  driver
+      .then([] {
+        HWND hwndDlg = ActiveWindow();
+        EXPECT_EQ(FieldText(hwndDlg, IDE_SUMMARY_RATE), "30");
+        EXPECT_EQ(FieldText(hwndDlg, IDE_SUMMARY_BILLING), "2400.00");
+      })
+      .key(VK_ESC);
   RunDialog(EARNINGSSUMMARYDLGPROC, IDD_EARNINGSSUMMARY);
   EXPECT_EQ(profile.dRate, 30.0);
 }
@@ -136,7 +143,8 @@ TEST_F(WageEntryTest, TypingAfterARefusedRateReplacesTheTextPutBack) {
       .key(VK_NEWLINE)  // closes the box; the field shows 25.00 again
       .then([] {
         EXPECT_EQ(FieldText(ActiveWindow(), IDE_RATE), "25.00");
-        const ULONG sel = LONGFROMMR(WinSendDlgItemMsg(ActiveWindow(), IDE_RATE, EM_QUERYSEL, MPVOID, MPVOID));
+        const ULONG sel =
+            LONGFROMMR(WinSendDlgItemMsg(ActiveWindow(), IDE_RATE, EM_QUERYSEL, MPVOID, MPVOID));
         EXPECT_EQ(sel, MAKELONG(0, 5)) << "the text put back is not selected";
       })
       .type("30")
@@ -161,10 +169,12 @@ TEST_F(WageEntryTest, OpensWithTheProfileTextsNotTheValues) {
   std::strcpy(szRate, "12.5x");
   profile.dRate = 99.0;
   profile.dHours = 7.0;
-  driver.then([] {
-    EXPECT_EQ(FieldText(ActiveWindow(), IDE_RATE), "12.5x");
-    EXPECT_EQ(FieldText(ActiveWindow(), IDE_HOURS), "80.00");
-  }).key(VK_NEWLINE);
+  driver
+      .then([] {
+        EXPECT_EQ(FieldText(ActiveWindow(), IDE_RATE), "12.5x");
+        EXPECT_EQ(FieldText(ActiveWindow(), IDE_HOURS), "80.00");
+      })
+      .key(VK_NEWLINE);
   EXPECT_EQ(Run(), (ULONG)DID_OK);
   EXPECT_EQ(profile.dRate, 12.5);
   EXPECT_EQ(profile.dHours, 80.0);

@@ -42,10 +42,8 @@ class FullDisk : public PrivateFolderTest {
     int fd = open("filler", O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     static char block[4096];
-    while (write(fd, block, sizeof block) > 0) {
-    }
-    while (write(fd, block, 1) > 0) {
-    }
+    while (write(fd, block, sizeof block) > 0) {}
+    while (write(fd, block, 1) > 0) {}
     ASSERT_EQ(errno, ENOSPC) << "expected the filler to end on a full disk";
     close(fd);
   }

@@ -52,8 +52,8 @@ class SaveFallback : public PrivateFolderTest {
     pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
-      if (isRoot() && (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 ||
-                       setuid(uid) != 0))
+      if (isRoot() &&
+          (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
         _exit(cannotDrop);
       profile = savedRecord();
       SaveProfile();
@@ -70,7 +70,7 @@ class SaveFallback : public PrivateFolderTest {
   static gid_t saverGid() { return isRoot() ? gidNobody : getegid(); }
 
   static struct stat statOf(const char* name) {
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(lstat(name, &st), 0) << name << ": " << std::strerror(errno);
     return st;
   }

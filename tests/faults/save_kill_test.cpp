@@ -48,10 +48,12 @@ TEST_F(SaveKilled, FileIsAlwaysTheOldOrTheNewRecord) {
     SaveProfile();
   }
   const auto saveMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
-                                    std::chrono::steady_clock::now() - start).count() / 4;
+                                    std::chrono::steady_clock::now() - start)
+                                    .count() /
+                                4;
 
-  const unsigned seed = static_cast<unsigned>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const unsigned seed =
+      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   std::mt19937 random(seed);
   // Each kill comes after 1 to 4 whole saves (the last one B or A), anywhere in the next.
   std::uniform_int_distribution<int> savesBefore(1, 4);

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
@@ -53,8 +53,8 @@ class ProtectedSymlinksOff {
   }
   ~ProtectedSymlinksOff() {
     if (cchOld_ > 0) {
-      EXPECT_TRUE(write(achOld_, cchOld_)) << "could not put " << szProtectedSymlinks
-                                           << " back to " << achOld_;
+      EXPECT_TRUE(write(achOld_, cchOld_))
+          << "could not put " << szProtectedSymlinks << " back to " << achOld_;
     }
     for (int iSignal : aiSignals) std::signal(iSignal, SIG_DFL);
   }

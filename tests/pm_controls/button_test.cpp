@@ -11,7 +11,9 @@ constexpr ULONG kRadio = WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON;
 
 class ButtonTest : public ControlsTest {
  protected:
-  static bool checked(HWND hwnd) { return LONGFROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID)); }
+  static bool checked(HWND hwnd) {
+    return LONGFROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID));
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -102,7 +104,9 @@ TEST_F(ButtonTest, DisabledButtonsIgnoreInput) {
 TEST_F(ButtonTest, SetDefaultMovesTheDefaultLook) {
   HWND ok = create(WC_BUTTON, kPush | BS_DEFAULT, "~Ok", 10, 3, 10, 1);
   HWND cancel = create(WC_BUTTON, kPush, "C~ancel", 22, 3, 10, 2);
-  auto code = [](HWND hwnd) { return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, MPVOID, MPVOID)); };
+  auto code = [](HWND hwnd) {
+    return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, MPVOID, MPVOID));
+  };
   EXPECT_EQ(code(ok), static_cast<ULONG>(DLGC_BUTTON | DLGC_PUSHBUTTON | DLGC_DEFAULT));
   EXPECT_EQ(code(cancel), static_cast<ULONG>(DLGC_BUTTON | DLGC_PUSHBUTTON));
   WinSendMsg(ok, BM_SETDEFAULT, MPFROMSHORT(FALSE), MPVOID);
@@ -152,7 +156,8 @@ TEST_F(RadioGroupTest, SetCheckNotifiesNobody) {
   EXPECT_EQ(LONGFROMMR(WinSendMsg(single, BM_QUERYCHECKINDEX, MPVOID, MPVOID)), 1u);
   EXPECT_EQ(LONGFROMMR(WinSendMsg(monthly, BM_QUERYCHECKINDEX, MPVOID, MPVOID)), 1u);
   WinSendMsg(weekly, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
-  EXPECT_EQ(static_cast<LONG>(LONGFROMMR(WinSendMsg(weekly, BM_QUERYCHECKINDEX, MPVOID, MPVOID))), -1);
+  EXPECT_EQ(static_cast<LONG>(LONGFROMMR(WinSendMsg(weekly, BM_QUERYCHECKINDEX, MPVOID, MPVOID))),
+            -1);
 }
 
 TEST_F(RadioGroupTest, AClickSelectsOnePerGroupAndAlwaysNotifies) {
@@ -163,7 +168,9 @@ TEST_F(RadioGroupTest, AClickSelectsOnePerGroupAndAlwaysNotifies) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), head);
   });
   driver().click(11, 4);  // already checked: told again
-  driver().click(11, 7).then([&] { EXPECT_EQ(checks(), (std::vector<bool>{false, false, true, false, true})); });
+  driver().click(11, 7).then([&] {
+    EXPECT_EQ(checks(), (std::vector<bool>{false, false, true, false, true}));
+  });
   runScript();
   const std::vector<Received> expected = {
       {WM_CONTROL, 13u | (BN_CLICKED << 16), head},

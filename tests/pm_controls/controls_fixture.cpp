@@ -39,7 +39,8 @@ std::vector<Received> commands() {
 std::vector<USHORT> controlCodes(USHORT id) {
   std::vector<USHORT> codes;
   for (const Received& m : received())
-    if (m.msg == WM_CONTROL && (m.mp1 & 0xFFFF) == id) codes.push_back(static_cast<USHORT>(m.mp1 >> 16));
+    if (m.msg == WM_CONTROL && (m.mp1 & 0xFFFF) == id)
+      codes.push_back(static_cast<USHORT>(m.mp1 >> 16));
   return codes;
 }
 

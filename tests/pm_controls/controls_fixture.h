@@ -40,8 +40,8 @@ class ControlsTest : public pm::testing::PmTest {
   HWND owner() const { return owner_; }
   // A control of the owner at a terminal cell (column, row from the top), columns x rows,
   // below the controls made before it (sibling order is the order of making).
-  HWND create(PCSZ windowClass, ULONG style, PCSZ text, int column, int row, int columns,
-              USHORT id, int rows = 1);
+  HWND create(PCSZ windowClass, ULONG style, PCSZ text, int column, int row, int columns, USHORT id,
+              int rows = 1);
 
   // WM_CHAR sent straight to a window, as the queue would deliver it.
   MRESULT sendChar(HWND hwnd, unsigned char ch);

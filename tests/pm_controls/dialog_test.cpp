@@ -64,9 +64,8 @@ TEST_F(DialogTest, TabSelectsTheWholeTextOfTheNextField) {
 }
 
 TEST_F(DialogTest, AutoTabMovesOnWhenTheFieldIsFull) {
-  driver().key(VK_TAB).key(VK_TAB).then([&] {
-    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_CODE));
-  });
+  driver().key(VK_TAB).key(VK_TAB).then(
+      [&] { EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), item(ID_FORM_CODE)); });
   driver().type("abcd").then([&] {
     EXPECT_EQ(itemText(ID_FORM_CODE), "abc");
     EXPECT_EQ(itemText(ID_FORM_NEXT), "d");
@@ -92,7 +91,8 @@ TEST_F(DialogTest, ButtonsByClickAndSpace) {
     driver().click(column + 2, row);
   });
   EXPECT_EQ(open(IDD_FORM, fillForm), static_cast<ULONG>(DID_CANCEL));
-  EXPECT_EQ(commands(), (std::vector<Received>{{WM_COMMAND, DID_CANCEL, CMDSRC_PUSHBUTTON | (1u << 16)}}))
+  EXPECT_EQ(commands(),
+            (std::vector<Received>{{WM_COMMAND, DID_CANCEL, CMDSRC_PUSHBUTTON | (1u << 16)}}))
       << describe(received());
 
   received().clear();
@@ -107,7 +107,8 @@ TEST_F(DialogTest, TheHelpButtonAsksForHelpAndLeavesTheDialogOpen) {
     int column = 0, row = 0;
     ASSERT_TRUE(driver().find("[  Help  ]", &column, &row)) << driver().screen();
     driver().click(column + 3, row).then([&] {
-      EXPECT_EQ(commands(), (std::vector<Received>{{WM_HELP, ID_FORM_HELP, CMDSRC_PUSHBUTTON | (1u << 16)}}))
+      EXPECT_EQ(commands(),
+                (std::vector<Received>{{WM_HELP, ID_FORM_HELP, CMDSRC_PUSHBUTTON | (1u << 16)}}))
           << describe(received());
       EXPECT_TRUE(WinIsWindowVisible(dialog()));
     });
@@ -166,21 +167,17 @@ TEST_F(DialogTest, AMnemonicSelectsARadioButton) {
 // in their margins, the buttons one row each, the default one marked by its role.
 TEST_F(DialogTest, GoldenForm) {
   const char* const golden[] = {
-      "┌                  Form                  ┐",
-      "│                                        │",
-      "│                                        │",
-      "│  Rate       25.00       ab             │",
-      "│             80.00                      │",
-      "│                                        │",
-      "│                                        │",
-      "│  [   Ok   ]  [ Cancel ]  [  Help  ]    │",
-      "│                                        │",
-      "└────────────────────────────────────────┘",
+      "┌                  Form                  ┐", "│                                        │",
+      "│                                        │", "│  Rate       25.00       ab             │",
+      "│             80.00                      │", "│                                        │",
+      "│                                        │", "│  [   Ok   ]  [ Cancel ]  [  Help  ]    │",
+      "│                                        │", "└────────────────────────────────────────┘",
   };
   driver().key(VK_TAB).key(VK_TAB).type("ab").then([&] {
     int column = 0, row = 0;
     ASSERT_TRUE(driver().find("┌                  Form", &column, &row)) << screenDump();
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(cells(column, row + i, 42), golden[i]) << "row " << i << screenDump();
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(cells(column, row + i, 42), golden[i]) << "row " << i << screenDump();
     const pm::CellGrid& grid = driver().grid();
     EXPECT_EQ(grid.at(column + 3, row + 7).role, pm::Role::ButtonDefault);
     EXPECT_EQ(grid.at(column + 15, row + 7).role, pm::Role::Button);

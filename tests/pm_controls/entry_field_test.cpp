@@ -359,15 +359,15 @@ TEST_F(EntryFieldTest, AlignmentMarginAndScrolling) {
        "«56789012 ", 14},
       {"cut at both ends", ES_MARGIN, "123456789012", "<E><L><L><L><L><L><L><L><L><L><L><L>",
        "«23456789»", 11},
-      {"no margin: the caret at the end has a blank cell", 0, "123456789012", "<E>",
-       "«56789012 ", 19},
+      {"no margin: the caret at the end has a blank cell", 0, "123456789012", "<E>", "«56789012 ",
+       19},
       {"no margin, cut at the right", 0, "123456789012", "<H>", "123456789»", 10},
       {"read-only scrolls too", ES_READONLY | ES_RIGHT | ES_MARGIN, "12345678901", "<H><R>",
        " 12345678»", 12},
       {"read-only at the end", ES_READONLY | ES_RIGHT | ES_MARGIN, "12345678901", "<E>",
        "«45678901 ", 19},
-      {"without the focus the beginning shows", ES_READONLY | ES_RIGHT | ES_MARGIN,
-       "-1234567.89", "<H><E><K>", " -1234567»", -1},
+      {"without the focus the beginning shows", ES_READONLY | ES_RIGHT | ES_MARGIN, "-1234567.89",
+       "<H><E><K>", " -1234567»", -1},
       {"a text that fits has no mark", ES_READONLY | ES_RIGHT | ES_MARGIN, "12345678", "<H><K>",
        " 12345678 ", -1},
   };
@@ -413,9 +413,11 @@ TEST_F(EntryFieldTest, NewTextOfTheFocusedFieldIsSelected) {
     WinSetWindowText(hwnd, "25.00");
     EXPECT_EQ(selection(hwnd), std::make_pair(0, 5)) << "the new text is not selected";
     WinSetWindowText(other, "80.00");
-    EXPECT_EQ(selection(other), std::make_pair(5, 5)) << "a field without the focus selected its text";
+    EXPECT_EQ(selection(other), std::make_pair(5, 5))
+        << "a field without the focus selected its text";
   });
-  driver().type("30").then([&] { EXPECT_EQ(textOf(hwnd), "30") << "typing did not replace the text"; });
+  driver().type("30").then(
+      [&] { EXPECT_EQ(textOf(hwnd), "30") << "typing did not replace the text"; });
   runScript();
 }
 
@@ -424,8 +426,8 @@ TEST_F(EntryFieldTest, EveryByteShowsAsItsGlyph) {
   driver().then([&] {
     const pm::CellGrid& grid = driver().grid();
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(grid.at(10 + i, 5).ch, pm::cp437ToUnicode(static_cast<unsigned char>(
-                                           "\x01\x1B\x7F\xDB"[i])))
+      EXPECT_EQ(grid.at(10 + i, 5).ch,
+                pm::cp437ToUnicode(static_cast<unsigned char>("\x01\x1B\x7F\xDB"[i])))
           << "cell " << i;
   });
   runScript();

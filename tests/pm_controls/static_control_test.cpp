@@ -99,11 +99,11 @@ TEST_F(StaticControlTest, MembersOnTheBorderRowsShowInEitherOrder) {
     std::vector<HWND> made;
     auto box = [&] { made.push_back(create(WC_STATIC, kBox, "Pay", 30, 10, 16, 7, 4)); };
     if (boxFirst) box();
-    made.push_back(create(WC_STATIC, kText, "top", 33, 10, 3, 8));      // on the title line
-    made.push_back(create(WC_STATIC, kText, "inside", 32, 11, 6, 9));   // inside
-    made.push_back(create(WC_STATIC, kText, "ab", 32, 13, 2, 12));      // two on the bottom line
+    made.push_back(create(WC_STATIC, kText, "top", 33, 10, 3, 8));     // on the title line
+    made.push_back(create(WC_STATIC, kText, "inside", 32, 11, 6, 9));  // inside
+    made.push_back(create(WC_STATIC, kText, "ab", 32, 13, 2, 12));     // two on the bottom line
     made.push_back(create(WC_STATIC, kText, "bottom", 38, 13, 6, 10));
-    made.push_back(create(WC_STATIC, kText, "edge", 44, 12, 4, 11));    // over the right side
+    made.push_back(create(WC_STATIC, kText, "edge", 44, 12, 4, 11));  // over the right side
     if (!boxFirst) box();
     driver().then([&] {
       EXPECT_EQ(cells(30, 10, 18), "┌ Ptop─────────┐  ");

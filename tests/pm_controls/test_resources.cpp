@@ -35,7 +35,8 @@ const DLGTITEM choiceItems[] = {
     {WC_BUTTON, DID_OK, 8, 8, 40, 8, kButton | BS_DEFAULT, "~Ok", 0},
     {WC_STATIC, ID_CHOICE_BOX, 8, 40, 76, 40, WS_VISIBLE | WS_GROUP | SS_GROUPBOX, "Status", 0},
 };
-const DLGTEMPLATE choices = {437, 1, 0xFFFF, choiceItems, sizeof choiceItems / sizeof choiceItems[0]};
+const DLGTEMPLATE choices = {437, 1, 0xFFFF, choiceItems,
+                             sizeof choiceItems / sizeof choiceItems[0]};
 
 }  // namespace
 

@@ -21,11 +21,10 @@ ULONG userResult = 0;
 
 MRESULT EXPENTRY testDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      dialog = hwnd;
-      return MRFROMLONG(FALSE);
+    case WM_INITDLG: dialog = hwnd; return MRFROMLONG(FALSE);
     case WM_CONTROL:  // the radio buttons' notifications (the entry fields' are not looked at)
-      if (SHORT1FROMMP(mp1) >= 21 && SHORT1FROMMP(mp1) <= 23) controls.emplace_back(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      if (SHORT1FROMMP(mp1) >= 21 && SHORT1FROMMP(mp1) <= 23)
+        controls.emplace_back(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
       break;
     case WM_USER:
       if (onUser) onUser(hwnd);
@@ -39,8 +38,7 @@ MRESULT EXPENTRY testDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
@@ -62,7 +60,9 @@ class Dialogs : public pm::testing::PmTest {
   static bool isDefault(USHORT id) {
     return LONGFROMMR(WinSendMsg(item(id), WM_QUERYDLGCODE, MPVOID, MPVOID)) & DLGC_DEFAULT;
   }
-  static bool checked(USHORT id) { return WinSendMsg(item(id), BM_QUERYCHECK, MPVOID, MPVOID) != 0; }
+  static bool checked(USHORT id) {
+    return WinSendMsg(item(id), BM_QUERYCHECK, MPVOID, MPVOID) != 0;
+  }
   // Expects the focus on a control, with the screen in the message when it is not.
   std::function<void()> expectFocus(USHORT id) {
     return [this, id] { EXPECT_EQ(focusId(), id) << screenDump(); };
@@ -90,22 +90,29 @@ TEST_F(Dialogs, TabOrderFollowsTheTemplateAndTreatsARadioGroupAsOneStop) {
 }
 
 TEST_F(Dialogs, ArrowsMoveWithinTheGroupAndSelectAutoRadioButtons) {
-  driver().then([] { WinSetFocus(HWND_DESKTOP, item(21)); })
-      .key(VK_DOWN).then([this] {
+  driver()
+      .then([] { WinSetFocus(HWND_DESKTOP, item(21)); })
+      .key(VK_DOWN)
+      .then([this] {
         EXPECT_EQ(focusId(), 22) << screenDump();
         EXPECT_TRUE(checked(22));
         EXPECT_FALSE(checked(21));
       })
-      .key(VK_DOWN).key(VK_DOWN).then(expectFocus(21))  // wraps within the group
-      .key(VK_UP).then([] { EXPECT_TRUE(checked(23)); })
+      .key(VK_DOWN)
+      .key(VK_DOWN)
+      .then(expectFocus(21))  // wraps within the group
+      .key(VK_UP)
+      .then([] { EXPECT_TRUE(checked(23)); })
       .key(VK_ESC);
   EXPECT_EQ(run(), static_cast<ULONG>(DID_CANCEL));
-  const std::vector<std::pair<USHORT, USHORT>> want{{22, BN_CLICKED}, {23, BN_CLICKED}, {21, BN_CLICKED}, {23, BN_CLICKED}};
+  const std::vector<std::pair<USHORT, USHORT>> want{
+      {22, BN_CLICKED}, {23, BN_CLICKED}, {21, BN_CLICKED}, {23, BN_CLICKED}};
   EXPECT_EQ(controls, want) << "each selection by an arrow notifies the dialog";
 }
 
 TEST_F(Dialogs, TheDefaultButtonFollowsTheFocusAmongPushButtons) {
-  driver().then([] {
+  driver()
+      .then([] {
         EXPECT_TRUE(isDefault(DID_OK));
         EXPECT_FALSE(isDefault(DID_CANCEL));
       })
@@ -132,11 +139,12 @@ struct EndCase {
 TEST_F(Dialogs, EndsByEnterEscMnemonicAndClick) {
   const EndCase cases[] = {
       {"Enter in a field presses the default OK", [](auto& d) { d.key(VK_NEWLINE); }, DID_OK},
-      {"Enter on Cancel presses Cancel", [](auto& d) { d.key(VK_TAB, true).key(VK_NEWLINE); }, DID_CANCEL},
+      {"Enter on Cancel presses Cancel", [](auto& d) { d.key(VK_TAB, true).key(VK_NEWLINE); },
+       DID_CANCEL},
       {"Esc cancels", [](auto& d) { d.key(VK_ESC); }, DID_CANCEL},
       {"Alt+C presses Cancel", [](auto& d) { d.alt('c'); }, DID_CANCEL},
-      {"a plain letter on a button is a mnemonic",
-       [](auto& d) { d.key(VK_TAB, true).type("o"); }, DID_OK},
+      {"a plain letter on a button is a mnemonic", [](auto& d) { d.key(VK_TAB, true).type("o"); },
+       DID_OK},
       {"a click on Cancel",
        [](auto& d) {
          d.then([&d] {
@@ -155,24 +163,30 @@ TEST_F(Dialogs, EndsByEnterEscMnemonicAndClick) {
 }
 
 TEST_F(Dialogs, MnemonicsOfLabelsReachTheNextFieldButLettersGoToAFieldFirst) {
-  driver().type("t").then([] {  // the focus is in a field: "t" is typed, not a mnemonic
+  driver()
+      .type("t")
+      .then([] {  // the focus is in a field: "t" is typed, not a mnemonic
         char text[16];
         WinQueryDlgItemText(dialog, 12, sizeof text, text);
         EXPECT_STREQ(text, "t");
         EXPECT_EQ(focusId(), 12);
       })
-      .alt('t').then(expectFocus(14))  // "Ci~ty" labels the second field
-      .alt('g').then([] {
+      .alt('t')
+      .then(expectFocus(14))  // "Ci~ty" labels the second field
+      .alt('g')
+      .then([] {
         EXPECT_EQ(focusId(), 22);
         EXPECT_TRUE(checked(22));
       })
-      .type("n").then(expectFocus(12))  // on a radio button a plain letter is a mnemonic
+      .type("n")
+      .then(expectFocus(12))  // on a radio button a plain letter is a mnemonic
       .key(VK_ESC);
   EXPECT_EQ(run(), static_cast<ULONG>(DID_CANCEL));
 }
 
 TEST_F(Dialogs, QueryDlgItemTextKeepsToTheBufferAndTheTerminator) {
-  driver().then([] {
+  driver()
+      .then([] {
         ASSERT_TRUE(WinSetDlgItemText(dialog, 12, "abcdefghij"));
         char buffer[8];
         std::memset(buffer, 'x', sizeof buffer);
@@ -191,7 +205,8 @@ TEST_F(Dialogs, QueryDlgItemTextKeepsToTheBufferAndTheTerminator) {
 }
 
 TEST_F(Dialogs, EntryFieldReachedByTabHasItsTextSelected) {
-  driver().then([] { WinSetDlgItemText(dialog, 14, "old"); })
+  driver()
+      .then([] { WinSetDlgItemText(dialog, 14, "old"); })
       .key(VK_TAB)
       .type("new")
       .then([] {
@@ -205,9 +220,11 @@ TEST_F(Dialogs, EntryFieldReachedByTabHasItsTextSelected) {
 
 TEST_F(Dialogs, MessageBoxOverADialogDisablesItAndGivesTheFocusBack) {
   onUser = [](HWND hwnd) {
-    userResult = WinMessageBox(HWND_DESKTOP, hwnd, "Something went wrong", "Trouble", 77, MB_OK | MB_ERROR);
+    userResult =
+        WinMessageBox(HWND_DESKTOP, hwnd, "Something went wrong", "Trouble", 77, MB_OK | MB_ERROR);
   };
-  driver().key(VK_TAB)
+  driver()
+      .key(VK_TAB)
       .then([] { WinPostMsg(dialog, WM_USER, MPVOID, MPVOID); })
       .then([this] {
         ASSERT_EQ(messageBoxes().size(), 1u);
@@ -246,31 +263,37 @@ TEST_F(Dialogs, MessageBoxAnswersOkCancelAndClicks) {
       {MB_OK, [](auto& d) { d.key(VK_NEWLINE); }, MBID_OK},
       {MB_OKCANCEL, [](auto& d) { d.key(VK_ESC); }, MBID_CANCEL},
       {MB_OKCANCEL, [](auto& d) { d.key(VK_TAB).key(VK_NEWLINE); }, MBID_CANCEL},
-      {MB_OK, [](auto& d) {
+      {MB_OK,
+       [](auto& d) {
          d.then([&d] {
            int column = 0, row = 0;
            ASSERT_TRUE(d.find("OK", &column, &row)) << d.screen();
            d.click(column, row);
          });
-       }, MBID_OK},
+       },
+       MBID_OK},
   };
   for (const BoxCase& c : cases) {
     c.script(driver());
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "A line of text that is long enough to be wrapped "
-                            "onto more than one line of the box, as a terminal is narrow", "Caption", 1, c.style),
-              c.result) << "style " << c.style;
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP,
+                            "A line of text that is long enough to be wrapped "
+                            "onto more than one line of the box, as a terminal is narrow",
+                            "Caption", 1, c.style),
+              c.result)
+        << "style " << c.style;
   }
 }
 
 TEST_F(Dialogs, AMovableMessageBoxHasASystemMenuAndClosesByAltF4) {
-  driver().then([] {
+  driver()
+      .then([] {
         const HWND box = WinQueryActiveWindow(HWND_DESKTOP);
         EXPECT_EQ(WinQueryWindowUShort(box, QWS_ID), 5);
         EXPECT_NE(WinWindowFromID(box, FID_SYSMENU), NULLHANDLE);
       })
       .key(VK_F4, false, false, true);
-  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Help Not Available", "Help Creation Error", 5,
-                          MB_OK | MB_MOVEABLE),
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Help Not Available", "Help Creation Error",
+                          5, MB_OK | MB_MOVEABLE),
             static_cast<ULONG>(MBID_OK));
 }
 
@@ -286,7 +309,9 @@ TEST_F(Dialogs, OnlyAMessageBoxWithMbMoveableMovesAndEveryDialogDoes) {
     ULONG result;  // after Enter and, for a movable window, Esc
   };
   auto box = [](ULONG style) {
-    return [style] { return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Where is it?", "Moving", 5, style); };
+    return [style] {
+      return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Where is it?", "Moving", 5, style);
+    };
   };
   const MoveCase cases[] = {
       {"message box without MB_MOVEABLE", box(MB_OK | MB_ERROR), false, MBID_OK},
@@ -311,18 +336,23 @@ TEST_F(Dialogs, OnlyAMessageBoxWithMbMoveableMovesAndEveryDialogDoes) {
     d.then([&] {
        window = WinQueryActiveWindow(HWND_DESKTOP);
        WinQueryWindowPos(window, &start);
-       ASSERT_TRUE(d.find(WinQueryWindowUShort(window, QWS_ID) == kSmallDialog ? "Small" : "Moving", &column, &row))
+       ASSERT_TRUE(d.find(WinQueryWindowUShort(window, QWS_ID) == kSmallDialog ? "Small" : "Moving",
+                          &column, &row))
            << c.what << screenDump();
      }).then([&] {
-       d.mouse(pm::MouseAction::Down, column, row).mouse(pm::MouseAction::Move, column + 3, row - 2);
-       d.mouse(pm::MouseAction::Up, column + 3, row - 2).then(expectMovedBy(3, 2, "dragged by the title"));
-       d.then([&] { WinSendMsg(window, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), MPFROM2SHORT(CMDSRC_MENU, FALSE)); });
-       d.key(VK_RIGHT).then(expectMovedBy(4, 2, "Move and Right"));
-       if (c.movable) d.key(VK_NEWLINE);
-       d.key(VK_F7, false, false, true).key(VK_RIGHT).key(VK_RIGHT).key(VK_UP);
-       d.then(expectMovedBy(6, 3, "Alt+F7 and arrows")).key(VK_NEWLINE);  // keeps, or closes a fixed box
-       if (c.movable) d.then(expectMovedBy(6, 3, "Enter keeps")).key(VK_ESC);
-     });
+      d.mouse(pm::MouseAction::Down, column, row).mouse(pm::MouseAction::Move, column + 3, row - 2);
+      d.mouse(pm::MouseAction::Up, column + 3, row - 2)
+          .then(expectMovedBy(3, 2, "dragged by the title"));
+      d.then([&] {
+        WinSendMsg(window, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+      });
+      d.key(VK_RIGHT).then(expectMovedBy(4, 2, "Move and Right"));
+      if (c.movable) d.key(VK_NEWLINE);
+      d.key(VK_F7, false, false, true).key(VK_RIGHT).key(VK_RIGHT).key(VK_UP);
+      d.then(expectMovedBy(6, 3, "Alt+F7 and arrows"))
+          .key(VK_NEWLINE);  // keeps, or closes a fixed box
+      if (c.movable) d.then(expectMovedBy(6, 3, "Enter keeps")).key(VK_ESC);
+    });
     EXPECT_EQ(c.open(), c.result) << c.what;
   }
 }
@@ -418,13 +448,13 @@ TEST_F(Dialogs, QuitInsideAModalLoopDismissesAndIsPostedAgain) {
   onUser = [](HWND hwnd) {
     userResult = WinMessageBox(HWND_DESKTOP, hwnd, "Inner", "Box", 1, MB_OKCANCEL);
   };
-  driver().then([] { WinPostMsg(dialog, WM_USER, MPVOID, MPVOID); })
-      .then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+  driver().then([] { WinPostMsg(dialog, WM_USER, MPVOID, MPVOID); }).then([] {
+    WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+  });
   EXPECT_EQ(run(), static_cast<ULONG>(DID_CANCEL));
   EXPECT_EQ(userResult, static_cast<ULONG>(MBID_CANCEL));
   QMSG qmsg{};
-  while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE) && qmsg.msg == WM_NULL) {
-  }
+  while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE) && qmsg.msg == WM_NULL) {}
   EXPECT_EQ(qmsg.msg, static_cast<ULONG>(WM_QUIT)) << "WM_QUIT must be posted again";
   EXPECT_FALSE(WinIsWindow(hab, dialog));
 }
@@ -437,7 +467,8 @@ TEST_F(Dialogs, TheOwnerAndItsFrameAreDisabledWhileTheDialogRuns) {
                                       HWND_TOP, FID_CLIENT, nullptr, nullptr);
   ASSERT_TRUE(frame && client);
   WinSetActiveWindow(HWND_DESKTOP, frame);
-  driver().then([&] {
+  driver()
+      .then([&] {
         EXPECT_FALSE(WinIsWindowEnabled(client));
         EXPECT_FALSE(WinIsWindowEnabled(frame));
         EXPECT_EQ(WinQueryWindow(dialog, QW_OWNER), client);
@@ -467,7 +498,8 @@ MRESULT EXPENTRY focusingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(Dialogs, LoadThenProcessKeepsTheFocusTheProcedureChose) {
   ULONG params = 1234;
-  const HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, focusingDlgProc, NULLHANDLE, kNavigationDialog, &params);
+  const HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, focusingDlgProc, NULLHANDLE,
+                              kNavigationDialog, &params);
   ASSERT_NE(dlg, NULLHANDLE);
   EXPECT_EQ(userResult, 1234u) << "mp2 of WM_INITDLG carries the creation parameters";
   EXPECT_TRUE(WinIsWindowVisible(dlg)) << "a template with WS_VISIBLE is shown by WinLoadDlg";
@@ -479,7 +511,8 @@ TEST_F(Dialogs, LoadThenProcessKeepsTheFocusTheProcedureChose) {
   EXPECT_FALSE(WinIsWindowVisible(dlg)) << "WinDismissDlg hides it";
   EXPECT_TRUE(WinDestroyWindow(dlg));
   EXPECT_EQ(WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, testDlgProc, NULLHANDLE, 4321, nullptr),
-            static_cast<ULONG>(DID_ERROR)) << "a template that does not exist";
+            static_cast<ULONG>(DID_ERROR))
+      << "a template that does not exist";
 }
 
 TEST(DialogScript, AScriptThatRunsOutIsReportedAndEndsTheLoop) {
@@ -488,7 +521,8 @@ TEST(DialogScript, AScriptThatRunsOutIsReportedAndEndsTheLoop) {
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
   driver.key(VK_TAB);
   testing::internal::CaptureStderr();
-  const ULONG result = WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, testDlgProc, NULLHANDLE, kNavigationDialog, nullptr);
+  const ULONG result =
+      WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, testDlgProc, NULLHANDLE, kNavigationDialog, nullptr);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(result, static_cast<ULONG>(DID_CANCEL));
   EXPECT_TRUE(driver.starved());

@@ -15,8 +15,10 @@ namespace {
 pm::testing::MessageLog seen;
 
 MRESULT EXPENTRY recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CHAR || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON2DBLCLK)) pm::testing::record(seen, hwnd, msg, mp1, mp2);
-  if (msg == WM_CHAR && WinQueryWindowUShort(hwnd, QWS_ID) == 2) return MRFROMLONG(TRUE);  // the owner takes keys
+  if (msg == WM_CHAR || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON2DBLCLK))
+    pm::testing::record(seen, hwnd, msg, mp1, mp2);
+  if (msg == WM_CHAR && WinQueryWindowUShort(hwnd, QWS_ID) == 2)
+    return MRFROMLONG(TRUE);  // the owner takes keys
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -57,10 +59,12 @@ TEST_F(Input, KeysCarryPmFlagsCharactersAndVirtualKeys) {
       {"Shift+Tab is the back tab", [](auto& d) { d.key(VK_TAB, true); },
        KC_VIRTUALKEY | KC_CHAR | KC_SHIFT, '\t', VK_BACKTAB},
       {"Left", [](auto& d) { d.key(VK_LEFT); }, KC_VIRTUALKEY, 0, VK_LEFT},
-      {"Space is a character and a key", [](auto& d) { d.type(" "); }, KC_VIRTUALKEY | KC_CHAR, ' ', VK_SPACE},
+      {"Space is a character and a key", [](auto& d) { d.type(" "); }, KC_VIRTUALKEY | KC_CHAR, ' ',
+       VK_SPACE},
       {"Enter", [](auto& d) { d.key(VK_NEWLINE); }, KC_VIRTUALKEY | KC_CHAR, '\r', VK_NEWLINE},
       {"Alt+x", [](auto& d) { d.alt('x'); }, KC_CHAR | KC_ALT, 'x', 0},
-      {"Ctrl+Down", [](auto& d) { d.key(VK_DOWN, false, true); }, KC_VIRTUALKEY | KC_CTRL, 0, VK_DOWN},
+      {"Ctrl+Down", [](auto& d) { d.key(VK_DOWN, false, true); }, KC_VIRTUALKEY | KC_CTRL, 0,
+       VK_DOWN},
   };
   for (const KeyCase& c : cases) {
     seen.clear();
@@ -84,10 +88,10 @@ TEST_F(Input, ACharacterWithoutACp437ByteBeepsAndIsDropped) {
 }
 
 TEST_F(Input, UnprocessedKeysGoToTheOwner) {
-  const HWND owner = WinCreateWindow(HWND_DESKTOP, "Recorder", "", 0, 0, 0, 8, 16, NULLHANDLE, HWND_TOP, 2,
-                                     nullptr, nullptr);
-  const HWND child = WinCreateWindow(window, "Recorder", "", WS_VISIBLE, 0, 0, 8, 16, owner, HWND_TOP, 3,
-                                     nullptr, nullptr);
+  const HWND owner = WinCreateWindow(HWND_DESKTOP, "Recorder", "", 0, 0, 0, 8, 16, NULLHANDLE,
+                                     HWND_TOP, 2, nullptr, nullptr);
+  const HWND child = WinCreateWindow(window, "Recorder", "", WS_VISIBLE, 0, 0, 8, 16, owner,
+                                     HWND_TOP, 3, nullptr, nullptr);
   WinSetFocus(HWND_DESKTOP, child);
   driver().type("k");
   quitAfterScript();
@@ -117,14 +121,17 @@ TEST_F(Input, AcceleratorsOfAParentComeBeforeTheFocusWindow) {
   static std::vector<ULONG> commands;
   commands.clear();
   WinRegisterClass(hab, "Accelerating", acceleratingProc, 0, 0);
-  WinRegisterClass(hab, "Commanded", [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-    if (msg == WM_COMMAND) commands.push_back(SHORT1FROMMP(mp1));
-    return recordingProc(hwnd, msg, mp1, mp2);
-  }, 0, 0);
-  const HWND parent = WinCreateWindow(HWND_DESKTOP, "Accelerating", "", WS_VISIBLE, 0, 0, 80, 32, NULLHANDLE,
-                                      HWND_TOP, 8, nullptr, nullptr);
-  const HWND child = WinCreateWindow(parent, "Commanded", "", WS_VISIBLE, 0, 0, 8, 16, parent, HWND_TOP, 9,
-                                     nullptr, nullptr);
+  WinRegisterClass(
+      hab, "Commanded",
+      [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_COMMAND) commands.push_back(SHORT1FROMMP(mp1));
+        return recordingProc(hwnd, msg, mp1, mp2);
+      },
+      0, 0);
+  const HWND parent = WinCreateWindow(HWND_DESKTOP, "Accelerating", "", WS_VISIBLE, 0, 0, 80, 32,
+                                      NULLHANDLE, HWND_TOP, 8, nullptr, nullptr);
+  const HWND child = WinCreateWindow(parent, "Commanded", "", WS_VISIBLE, 0, 0, 8, 16, parent,
+                                     HWND_TOP, 9, nullptr, nullptr);
   WinSetFocus(HWND_DESKTOP, child);
   driver().key(VK_F10).key(VK_F2).key(VK_F3);
   quitAfterScript();
@@ -155,26 +162,32 @@ TEST_F(Input, MouseMessagesCarryWindowCoordinatesAndFollowTheCapture) {
 TEST_F(Input, DoubleClicksAreTwoPressesOfOneButtonOnOneCell) {
   driver().doubleClick(11, 5);
   quitAfterScript();
-  EXPECT_EQ(names(), (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DBLCLK", "WM_BUTTON1UP"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DBLCLK",
+                                               "WM_BUTTON1UP"}));
   seen.clear();
   driver().doubleClick(11, 5, 2);
   quitAfterScript();
-  EXPECT_EQ(names(), (std::vector<std::string>{"WM_BUTTON2DOWN", "WM_BUTTON2UP", "WM_BUTTON2DBLCLK", "WM_BUTTON2UP"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"WM_BUTTON2DOWN", "WM_BUTTON2UP", "WM_BUTTON2DBLCLK",
+                                               "WM_BUTTON2UP"}));
   seen.clear();
   driver().click(11, 5).click(11, 5);  // a second apart: two single clicks
   quitAfterScript();
-  EXPECT_EQ(names(), (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DOWN", "WM_BUTTON1UP"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DOWN",
+                                               "WM_BUTTON1UP"}));
 }
 
 TEST_F(Input, ATransparentWindowLetsTheMouseThroughToTheWindowBelow) {
-  WinRegisterClass(hab, "Glass", [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-    if (msg == WM_HITTEST) return MRFROMSHORT(HT_TRANSPARENT);
-    return recordingProc(hwnd, msg, mp1, mp2);
-  }, 0, 0);
-  const HWND below = WinCreateWindow(window, "Recorder", "", WS_VISIBLE, 0, 0, 80, 64, window, HWND_TOP, 5,
-                                     nullptr, nullptr);
-  const HWND glass = WinCreateWindow(window, "Glass", "", WS_VISIBLE, 0, 0, 160, 128, window, HWND_TOP, 6,
-                                     nullptr, nullptr);
+  WinRegisterClass(
+      hab, "Glass",
+      [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_HITTEST) return MRFROMSHORT(HT_TRANSPARENT);
+        return recordingProc(hwnd, msg, mp1, mp2);
+      },
+      0, 0);
+  const HWND below = WinCreateWindow(window, "Recorder", "", WS_VISIBLE, 0, 0, 80, 64, window,
+                                     HWND_TOP, 5, nullptr, nullptr);
+  const HWND glass = WinCreateWindow(window, "Glass", "", WS_VISIBLE, 0, 0, 160, 128, window,
+                                     HWND_TOP, 6, nullptr, nullptr);
   ASSERT_TRUE(below && glass);
   driver().click(11, 10).click(25, 5);  // on below, under the glass; then on the glass alone
   quitAfterScript();
@@ -194,22 +207,26 @@ TEST_F(Input, AClickOnADisabledWindowBeeps) {
 TEST_F(Input, ClosingTheDesktopAsksEachFrameToClose) {
   static std::vector<HWND> closed;
   closed.clear();
-  WinRegisterClass(hab, "Closer", [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-    if (msg == WM_CLOSE) {
-      closed.push_back(hwnd);
-      WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
-      return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  }, 0, 0);
+  WinRegisterClass(
+      hab, "Closer",
+      [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_CLOSE) {
+          closed.push_back(hwnd);
+          WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID);
+          return 0;
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      },
+      0, 0);
   const HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Main", 0, 0, 0, 320, 160, NULLHANDLE,
                                      HWND_TOP, 1, nullptr, nullptr);
-  const HWND client = WinCreateWindow(frame, "Closer", "", WS_VISIBLE, 8, 16, 300, 120, frame, HWND_TOP,
-                                      FID_CLIENT, nullptr, nullptr);
+  const HWND client = WinCreateWindow(frame, "Closer", "", WS_VISIBLE, 8, 16, 300, 120, frame,
+                                      HWND_TOP, FID_CLIENT, nullptr, nullptr);
   ASSERT_TRUE(frame && client);
   driver().closeDesktop();
   runMessageLoop();
-  EXPECT_EQ(closed, std::vector<HWND>{client}) << "WM_CLOSE reaches the client of the (hidden) frame";
+  EXPECT_EQ(closed, std::vector<HWND>{client})
+      << "WM_CLOSE reaches the client of the (hidden) frame";
 }
 
 // A frame whose client records its WM_CLOSE and, when quitOnClose, ends the run as a main
@@ -269,7 +286,8 @@ TEST(Cp437, GlyphsAndTheWayBack) {
   EXPECT_EQ(pm::cp437ToUnicode(0xE1), U'ß');
   EXPECT_EQ(pm::cp437ToUnicode(0xFF), U'\u00A0');
   for (int b = 0x20; b <= 0xFF; ++b)
-    EXPECT_EQ(pm::unicodeToCp437(pm::cp437ToUnicode(static_cast<unsigned char>(b))), b) << "byte " << b;
+    EXPECT_EQ(pm::unicodeToCp437(pm::cp437ToUnicode(static_cast<unsigned char>(b))), b)
+        << "byte " << b;
   EXPECT_EQ(pm::unicodeToCp437(U'€'), -1);
   EXPECT_EQ(pm::unicodeToCp437(U'☺'), 0x01);
 }

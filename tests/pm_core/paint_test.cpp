@@ -39,8 +39,8 @@ class Paint : public pm::testing::PmTest {
   }
   HWND make(HWND parent, const char* text, int column, int rowFromBottom, int columns, int rows,
             ULONG style = WS_VISIBLE, USHORT id = 1) {
-    return WinCreateWindow(parent, "Painter", text, style, column * 8, rowFromBottom * 16, columns * 8,
-                           rows * 16, NULLHANDLE, HWND_TOP, id, nullptr, nullptr);
+    return WinCreateWindow(parent, "Painter", text, style, column * 8, rowFromBottom * 16,
+                           columns * 8, rows * 16, NULLHANDLE, HWND_TOP, id, nullptr, nullptr);
   }
   void show() {
     driver().then([] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
@@ -49,11 +49,12 @@ class Paint : public pm::testing::PmTest {
 };
 
 TEST_F(Paint, WindowsPaintBackToFrontClippedToTheirParents) {
-  const HWND back = make(HWND_DESKTOP, "back", 0, 20, 10, 4);   // rows 0-3 of the screen
-  make(HWND_DESKTOP, "FRONT", 6, 21, 6, 2);                      // over back's right part
-  make(back, "child-clipped", 8, 3, 13, 1);                      // sticks out of back
+  const HWND back = make(HWND_DESKTOP, "back", 0, 20, 10, 4);  // rows 0-3 of the screen
+  make(HWND_DESKTOP, "FRONT", 6, 21, 6, 2);                    // over back's right part
+  make(back, "child-clipped", 8, 3, 13, 1);                    // sticks out of back
   show();
-  EXPECT_EQ(driver().row(0).substr(0, 14), "backbbbbch    ") << "the child is clipped to back" << screenDump();
+  EXPECT_EQ(driver().row(0).substr(0, 14), "backbbbbch    ")
+      << "the child is clipped to back" << screenDump();
   EXPECT_EQ(driver().row(1).substr(0, 14), "bbbbbbFRONTF  ") << screenDump();
   EXPECT_EQ(driver().row(2).substr(0, 14), "bbbbbbFFFFFF  ") << screenDump();
   EXPECT_EQ(driver().row(3).substr(0, 14), "bbbbbbbbbb    ") << screenDump();
@@ -93,18 +94,22 @@ TEST_F(Paint, OnlyAFramesClientIsAskedToEraseItsBackground) {
   driver().checkPaint(false);  // the check's own composition would ask the client a second time
   static std::vector<USHORT> asked;
   asked.clear();
-  WinRegisterClass(hab, "Eraser", [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-    if (msg == WM_ERASEBACKGROUND) {
-      asked.push_back(WinQueryWindowUShort(hwnd, QWS_ID));
-      return MRFROMLONG(TRUE);
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  }, 0, 0);
-  const HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Frame", WS_VISIBLE | FS_BORDER, 0, 0, 160, 80,
-                                     NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  WinRegisterClass(
+      hab, "Eraser",
+      [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_ERASEBACKGROUND) {
+          asked.push_back(WinQueryWindowUShort(hwnd, QWS_ID));
+          return MRFROMLONG(TRUE);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      },
+      0, 0);
+  const HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Frame", WS_VISIBLE | FS_BORDER, 0, 0,
+                                     160, 80, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   ASSERT_NE(frame, NULLHANDLE);
   for (USHORT id : {USHORT(FID_CLIENT), USHORT(7)})
-    ASSERT_TRUE(WinCreateWindow(frame, "Eraser", "", WS_VISIBLE, 8, 16, 64, 32, frame, HWND_TOP, id, nullptr, nullptr));
+    ASSERT_TRUE(WinCreateWindow(frame, "Eraser", "", WS_VISIBLE, 8, 16, 64, 32, frame, HWND_TOP, id,
+                                nullptr, nullptr));
   show();
   EXPECT_EQ(asked, std::vector<USHORT>{FID_CLIENT});
 }

@@ -124,7 +124,8 @@ TEST_F(WindowCore, ZOrderFollowsInsertBehindAndSwpZorder) {
   const HWND d = make(parent, 0, 0, 8, 16, 4, a);  // just below a
   auto order = [&] {
     std::vector<HWND> out;
-    for (HWND h = WinQueryWindow(parent, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) out.push_back(h);
+    for (HWND h = WinQueryWindow(parent, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+      out.push_back(h);
     return out;
   };
   EXPECT_EQ(order(), (std::vector<HWND>{b, a, d, c}));
@@ -140,7 +141,8 @@ TEST_F(WindowCore, ZOrderFollowsInsertBehindAndSwpZorder) {
 TEST_F(WindowCore, SetWindowPosSizesMovesAndReports) {
   const HWND w = make(HWND_DESKTOP, 0, 0, 80, 32, 1, HWND_TOP, 0);
   seen.clear();
-  ASSERT_TRUE(WinSetWindowPos(w, HWND_TOP, 16, 32, 120, 48, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE));
+  ASSERT_TRUE(
+      WinSetWindowPos(w, HWND_TOP, 16, 32, 120, 48, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE));
   SWP swp;
   ASSERT_TRUE(WinQueryWindowPos(w, &swp));
   EXPECT_EQ(swp.x, 16);
@@ -268,9 +270,9 @@ TEST(CellRounding, NearestEdgeWithTiesToTheLowerEdge) {
 TEST_F(WindowCore, WindowCellsFollowTheRuleRelativeToTheParent) {
   const HWND frame = make(HWND_DESKTOP, 55, 309, 525, 75);
   auto cells = pm::core::windowCells(frame);
-  EXPECT_EQ(cells.column, 7);   // 55 px is nearer the edge at 56
+  EXPECT_EQ(cells.column, 7);      // 55 px is nearer the edge at 56
   EXPECT_EQ(cells.width, 72 - 7);  // 580 px lies halfway: the lower edge, 72
-  EXPECT_EQ(cells.row, 24 - 24);  // top edge at 384 px is row 24 from the bottom
+  EXPECT_EQ(cells.row, 24 - 24);   // top edge at 384 px is row 24 from the bottom
   EXPECT_EQ(cells.height, 24 - 19);
   const HWND child = make(frame, 12, 8, 20, 8);  // ties: 12 -> column 1, 8 -> row 0
   cells = pm::core::windowCells(child);
@@ -310,7 +312,8 @@ TEST_F(WindowCore, FocusMovesWithSetFocusMessagesAndActivation) {
   EXPECT_EQ(seen[0].msg, WM_ACTIVATE);
   bool fieldLostFocus = false;
   for (const SeenMessage& s : seen)
-    if (s.hwnd == field && s.msg == WM_SETFOCUS && SHORT1FROMMP(s.mp2) == FALSE) fieldLostFocus = true;
+    if (s.hwnd == field && s.msg == WM_SETFOCUS && SHORT1FROMMP(s.mp2) == FALSE)
+      fieldLostFocus = true;
   EXPECT_TRUE(fieldLostFocus);
   ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, one));
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field) << "activation gives back the focus it had";
@@ -328,7 +331,8 @@ TEST_F(WindowCore, EnableSendsEnableAndShowsInTheStyle) {
   ASSERT_EQ(namesFor(w), std::vector<std::string>{"WM_ENABLE"});
   const HWND child = make(w, 0, 0, 8, 16);
   EXPECT_TRUE(WinIsWindowEnabled(child));
-  EXPECT_FALSE(pm::core::isEffectivelyEnabled(child)) << "a child of a disabled window takes no input";
+  EXPECT_FALSE(pm::core::isEffectivelyEnabled(child))
+      << "a child of a disabled window takes no input";
 }
 
 }  // namespace
@@ -342,7 +346,7 @@ TEST_F(WindowCore, PointsRoundDownToCellsCountedFromTheTopLeft) {
     LONG x, y;
     int column, row;
   } cases[] = {
-      {0, 0, 0, 3},    {7, 15, 0, 3},   {8, 16, 1, 2},    {79, 63, 9, 0},
+      {0, 0, 0, 3},     {7, 15, 0, 3},   {8, 16, 1, 2},    {79, 63, 9, 0},
       {80, 64, 10, -1}, {-1, -1, -1, 4}, {-8, -16, -1, 4}, {-9, -17, -2, 5},
   };
   for (const Case& c : cases) {

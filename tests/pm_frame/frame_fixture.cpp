@@ -23,17 +23,17 @@ MRESULT EXPENTRY clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE:
     case WM_COMMAND:
     case WM_HELP:
-    case WM_CLOSE:
-      record(hwnd, msg, mp1, mp2);
-      return 0;
+    case WM_CLOSE: record(hwnd, msg, mp1, mp2); return 0;
     case WM_CHAR: {
       record(hwnd, msg, mp1, mp2);
       if (!(SHORT1FROMMP(mp1) & KC_VIRTUALKEY)) return MRFROMLONG(FALSE);
       switch (SHORT2FROMMP(mp2)) {
-        case VK_TAB: case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
-          return MRFROMLONG(TRUE);
-        default:
-          return MRFROMLONG(FALSE);
+        case VK_TAB:
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: return MRFROMLONG(TRUE);
+        default: return MRFROMLONG(FALSE);
       }
     }
     case WM_BUTTON2DBLCLK: {
@@ -42,10 +42,8 @@ MRESULT EXPENTRY clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinPopupMenu(hwnd, mainFrame, menu, 100, 100, kMenuFiles, popupFlags);
       return 0;
     }
-    case WM_ERASEBACKGROUND:
-      return MRFROMLONG(TRUE);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -86,7 +84,9 @@ void FrameTest::quitAfterScript() {
 
 std::vector<Received>& FrameTest::received() { return messages; }
 
-std::vector<USHORT> FrameTest::commands(ULONG msg) { return pm::testing::firstWordsOf(messages, msg); }
+std::vector<USHORT> FrameTest::commands(ULONG msg) {
+  return pm::testing::firstWordsOf(messages, msg);
+}
 
 void FrameTest::cellOf(const std::string& text, int& column, int& row, int fromRow) {
   column = row = -1;
@@ -94,12 +94,14 @@ void FrameTest::cellOf(const std::string& text, int& column, int& row, int fromR
     const std::string line = driver().row(r);
     if (line.find(text) != std::string::npos) {
       // Columns count cells, not bytes of UTF-8.
-      column = static_cast<int>(pm::decodeUtf8(std::string_view(line).substr(0, line.find(text))).size());
+      column = static_cast<int>(
+          pm::decodeUtf8(std::string_view(line).substr(0, line.find(text))).size());
       row = r;
       return;
     }
   }
-  ADD_FAILURE() << "\"" << text << "\" is not on the screen at or below row " << fromRow << screenDump();
+  ADD_FAILURE() << "\"" << text << "\" is not on the screen at or below row " << fromRow
+                << screenDump();
 }
 
 SWP FrameTest::framePos() {

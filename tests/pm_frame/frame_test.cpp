@@ -41,15 +41,12 @@ TEST_P(FrameFlags, EachFlagBringsItsFrameControlAndNoOther) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFlag, FrameFlags,
-                         ::testing::Values(FlagCase{FCF_TITLEBAR, FID_TITLEBAR},
-                                           FlagCase{FCF_SYSMENU, FID_SYSMENU},
-                                           FlagCase{FCF_MENU, FID_MENU},
-                                           FlagCase{FCF_MINBUTTON, FID_MINMAX},
-                                           FlagCase{FCF_MAXBUTTON, FID_MINMAX},
-                                           FlagCase{FCF_SIZEBORDER, 0},
-                                           FlagCase{FCF_SHELLPOSITION, 0},
-                                           FlagCase{FCF_TASKLIST, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    EveryFlag, FrameFlags,
+    ::testing::Values(FlagCase{FCF_TITLEBAR, FID_TITLEBAR}, FlagCase{FCF_SYSMENU, FID_SYSMENU},
+                      FlagCase{FCF_MENU, FID_MENU}, FlagCase{FCF_MINBUTTON, FID_MINMAX},
+                      FlagCase{FCF_MAXBUTTON, FID_MINMAX}, FlagCase{FCF_SIZEBORDER, 0},
+                      FlagCase{FCF_SHELLPOSITION, 0}, FlagCase{FCF_TASKLIST, 0}));
 
 TEST_F(FrameCreation, ShellPositionGivesAPlaceOnTheDesktop) {
   ULONG flags = FCF_TITLEBAR | FCF_SHELLPOSITION;
@@ -89,14 +86,16 @@ TEST_F(FrameCreation, FramePlacedPastTheTopIsKeptInsideAndLaidOutInRows) {
   int minColumn = 0, minRow = 0;
   cellOf("[▼][▲]", minColumn, minRow);
   EXPECT_EQ(minRow, 0);
-  EXPECT_EQ(minColumn + 6, 71) << "min/max buttons are not at the right of the title" << screenDump();
+  EXPECT_EQ(minColumn + 6, 71) << "min/max buttons are not at the right of the title"
+                               << screenDump();
   int filesColumn = 0, filesRow = 0, helpColumn = 0, helpRow = 0;
   cellOf("Files", filesColumn, filesRow);
   cellOf("F1=Help", helpColumn, helpRow);
   EXPECT_EQ(filesRow, 1);
   EXPECT_EQ(filesColumn, 9) << screenDump();
   EXPECT_EQ(helpRow, 1);
-  EXPECT_EQ(helpColumn + 8, 71) << "the item after MIS_BUTTONSEPARATOR is not at the right end" << screenDump();
+  EXPECT_EQ(helpColumn + 8, 71) << "the item after MIS_BUTTONSEPARATOR is not at the right end"
+                                << screenDump();
   EXPECT_EQ(driver().row(4).substr(0, 7), "       ");
   EXPECT_NE(driver().row(4).find("└"), std::string::npos) << screenDump();
   // The mnemonic of "~Files" is underlined.
@@ -205,13 +204,13 @@ TEST_F(FrameMinMax, MinimizeRestoreMaximizeByKeyboardAndMouse) {
       .key(VK_SPACE, false, false, true)
       .type("n")
       .key(VK_SPACE, false, false, true)  // a minimized frame keeps its system menu
-      .type("r")  // ~Restore
+      .type("r")                          // ~Restore
       .then([&] { EXPECT_FALSE(framePos().fl & SWP_MINIMIZE) << screenDump(); });
   quitAfterScript();
   runMessageLoop();
   EXPECT_EQ(commands(WM_SYSCOMMAND),
-            (std::vector<USHORT>{SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE, SC_RESTORE, SC_MINIMIZE, SC_RESTORE,
-                                 SC_MINIMIZE, SC_RESTORE}));
+            (std::vector<USHORT>{SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE, SC_RESTORE, SC_MINIMIZE,
+                                 SC_RESTORE, SC_MINIMIZE, SC_RESTORE}));
 }
 
 // On a terminal resize a maximized frame fills the new desktop, client and all; a minimized one
@@ -326,18 +325,24 @@ TEST_F(FrameTracking, SizeAndMoveByKeysKeepWithEnterAndGoBackWithEsc) {
   driver()
       .key(VK_SPACE, false, false, true)
       .type("s")  // ~Size
-      .key(VK_RIGHT).key(VK_RIGHT).key(VK_DOWN).key(VK_NEWLINE)
+      .key(VK_RIGHT)
+      .key(VK_RIGHT)
+      .key(VK_DOWN)
+      .key(VK_NEWLINE)
       .then([&] {
         const SWP swp = framePos();
         EXPECT_EQ(swp.cx, start.cx + 16);
         EXPECT_EQ(swp.cy, start.cy + 16);
         EXPECT_EQ(swp.y, start.y - 16) << "sizing down moves the bottom edge";
         EXPECT_EQ(swp.x, start.x);
-        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client) << "the focus did not come back after sizing";
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client)
+            << "the focus did not come back after sizing";
       })
       .key(VK_SPACE, false, false, true)
       .type("m")  // ~Move
-      .key(VK_LEFT).key(VK_LEFT).key(VK_ESC)
+      .key(VK_LEFT)
+      .key(VK_LEFT)
+      .key(VK_ESC)
       .then([&] {
         const SWP swp = framePos();
         EXPECT_EQ(swp.x, start.x) << "Esc did not put the frame back";
@@ -345,11 +350,13 @@ TEST_F(FrameTracking, SizeAndMoveByKeysKeepWithEnterAndGoBackWithEsc) {
       })
       .key(VK_SPACE, false, false, true)
       .type("m")
-      .key(VK_LEFT).key(VK_NEWLINE)
+      .key(VK_LEFT)
+      .key(VK_NEWLINE)
       .then([&] { EXPECT_EQ(framePos().x, start.x - 8); });
   quitAfterScript();
   runMessageLoop();
-  EXPECT_TRUE(commands(WM_CHAR).empty()) << "tracking keys reached the client: " << describe(received());
+  EXPECT_TRUE(commands(WM_CHAR).empty())
+      << "tracking keys reached the client: " << describe(received());
 }
 
 TEST_F(FrameTracking, MouseDragsTheTitleToMoveAndTheCornerToSize) {
@@ -396,7 +403,8 @@ struct KeyCase {
 TEST_F(FrameKeys, TabArrowsAndLettersReachTheClientWithFlagsAndVirtualKeys) {
   const KeyCase cases[] = {
       {"Tab", VK_TAB, false, 0, KC_VIRTUALKEY | KC_CHAR | KC_SCANCODE, VK_TAB, '\t', true},
-      {"Shift+Tab", VK_TAB, true, 0, KC_VIRTUALKEY | KC_CHAR | KC_SCANCODE | KC_SHIFT, VK_BACKTAB, '\t', false},
+      {"Shift+Tab", VK_TAB, true, 0, KC_VIRTUALKEY | KC_CHAR | KC_SCANCODE | KC_SHIFT, VK_BACKTAB,
+       '\t', false},
       {"Left", VK_LEFT, false, 0, KC_VIRTUALKEY | KC_SCANCODE, VK_LEFT, 0, true},
       {"Up", VK_UP, false, 0, KC_VIRTUALKEY | KC_SCANCODE, VK_UP, 0, true},
       {"Right", VK_RIGHT, false, 0, KC_VIRTUALKEY | KC_SCANCODE, VK_RIGHT, 0, true},
@@ -420,7 +428,8 @@ TEST_F(FrameKeys, TabArrowsAndLettersReachTheClientWithFlagsAndVirtualKeys) {
   for (size_t i = 0; i < chars.size(); ++i) {
     const KeyCase& c = cases[i];
     EXPECT_EQ(chars[i].hwnd, client) << c.name;
-    EXPECT_EQ(chars[i].mp1 & 0xFFFF, c.wantFlags) << c.name << ": flags 0x" << std::hex << (chars[i].mp1 & 0xFFFF);
+    EXPECT_EQ(chars[i].mp1 & 0xFFFF, c.wantFlags)
+        << c.name << ": flags 0x" << std::hex << (chars[i].mp1 & 0xFFFF);
     EXPECT_EQ(chars[i].mp2 >> 16, c.wantVk) << c.name;
     EXPECT_EQ(chars[i].mp2 & 0xFF, c.wantChar) << c.name;
     EXPECT_NE(chars[i].mp1 >> 24, 0u) << c.name << ": no scan code";

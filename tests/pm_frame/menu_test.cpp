@@ -18,7 +18,8 @@ TEST_F(ActionBar, F10ArrowsEnterAndEscChooseACommandThatReachesTheClient) {
   driver()
       .key(VK_F10)
       .then([&] {
-        EXPECT_EQ(driver().grid().at(9, 1).role, pm::Role::MenuHighlight) << "F10 did not highlight ~Files";
+        EXPECT_EQ(driver().grid().at(9, 1).role, pm::Role::MenuHighlight)
+            << "F10 did not highlight ~Files";
         EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(frame, FID_MENU));
       })
       .key(VK_NEWLINE)  // opens the pull-down below the item
@@ -35,7 +36,8 @@ TEST_F(ActionBar, F10ArrowsEnterAndEscChooseACommandThatReachesTheClient) {
       })
       .type("p")  // nor does its letter choose it: a beep, and the menu stays
       .then([&] {
-        EXPECT_TRUE(onRow(driver(), 3, "Open...")) << "a disabled item's letter closed the menu" << screenDump();
+        EXPECT_TRUE(onRow(driver(), 3, "Open..."))
+            << "a disabled item's letter closed the menu" << screenDump();
         EXPECT_EQ(driver().grid().at(11, 3).role, pm::Role::MenuHighlight) << screenDump();
         EXPECT_NE(driver().grid().at(11, 4).role, pm::Role::MenuHighlight) << screenDump();
         EXPECT_EQ(driver().beeps(), 1);
@@ -70,13 +72,15 @@ TEST_F(ActionBar, AltLetterOpensTheItemAndMnemonicsChooseInPullDownsAndCascades)
         cellOf("Zoom", zoomColumn, zoomRow, 2);
         cellOf("Wide", wideColumn, wideRow, 2);
         EXPECT_GT(wideColumn, zoomColumn + 4) << screenDump();
-        EXPECT_EQ(wideRow, zoomRow + 1) << "the cascade's first item is not beside ~Layout" << screenDump();
+        EXPECT_EQ(wideRow, zoomRow + 1)
+            << "the cascade's first item is not beside ~Layout" << screenDump();
       })
       .type("N")  // ~Narrow, upper or lower case
       .alt('x');  // E~xit is a command on the bar itself
   quitAfterScript();
   runMessageLoop();
-  EXPECT_EQ(commands(WM_COMMAND), (std::vector<USHORT>{kCmdNarrow, kCmdExit})) << describe(received());
+  EXPECT_EQ(commands(WM_COMMAND), (std::vector<USHORT>{kCmdNarrow, kCmdExit}))
+      << describe(received());
 }
 
 TEST_F(ActionBar, LeftAndRightWithAPullDownOpenOpenTheNeighbour) {
@@ -86,7 +90,8 @@ TEST_F(ActionBar, LeftAndRightWithAPullDownOpenOpenTheNeighbour) {
       .key(VK_DOWN)
       .key(VK_RIGHT)
       .then([&] {
-        EXPECT_TRUE(driver().find("Zoom")) << "Right did not open ~View's pull-down" << screenDump();
+        EXPECT_TRUE(driver().find("Zoom"))
+            << "Right did not open ~View's pull-down" << screenDump();
         EXPECT_FALSE(driver().find("Open...")) << screenDump();
       })
       .key(VK_LEFT)
@@ -113,7 +118,8 @@ TEST_F(ActionBar, SystemMenuEndsWithEscAndHandsAltLettersToTheActionBar) {
       .alt('f')
       .then([&] {
         EXPECT_FALSE(driver().find("Restore")) << screenDump();
-        EXPECT_TRUE(driver().find("Open...")) << "Alt+F in the system menu did not open ~Files" << screenDump();
+        EXPECT_TRUE(driver().find("Open..."))
+            << "Alt+F in the system menu did not open ~Files" << screenDump();
       })
       .key(VK_NEWLINE);
   quitAfterScript();
@@ -128,7 +134,7 @@ TEST_F(ActionBar, MouseOpensClosesAndChooses) {
       .then([&] { EXPECT_TRUE(driver().find("Open...")) << screenDump(); })
       .click(10, 1)  // again: closes it
       .then([&] { EXPECT_FALSE(driver().find("Open...")) << screenDump(); })
-      .click(18, 1)  // ~View
+      .click(18, 1)   // ~View
       .click(40, 10)  // outside: closes
       .then([&] { EXPECT_FALSE(driver().find("Zoom")) << screenDump(); })
       .click(18, 1)
@@ -138,11 +144,12 @@ TEST_F(ActionBar, MouseOpensClosesAndChooses) {
         EXPECT_FALSE(driver().find("Zoom")) << screenDump();
       })
       .mouse(pm::MouseAction::Move, 18, 1, 0)
-      .click(19, 3)  // ~Zoom
+      .click(19, 3)   // ~Zoom
       .click(26, 1);  // E~xit, a command on the bar
   quitAfterScript();
   runMessageLoop();
-  EXPECT_EQ(commands(WM_COMMAND), (std::vector<USHORT>{kCmdZoom, kCmdExit})) << describe(received());
+  EXPECT_EQ(commands(WM_COMMAND), (std::vector<USHORT>{kCmdZoom, kCmdExit}))
+      << describe(received());
   for (const Received& r : received()) {
     if (r.msg == WM_COMMAND) {
       EXPECT_EQ(r.mp2, MAKELONG(CMDSRC_MENU, TRUE)) << "not marked as chosen by the pointer";
@@ -156,14 +163,15 @@ TEST_F(ActionBar, MouseOpensClosesAndChooses) {
 TEST_F(ActionBar, DisabledItemUnderThePointerLooksDisabled) {
   createMain();
   driver()
-      .click(10, 1)  // ~Files
+      .click(10, 1)                            // ~Files
       .mouse(pm::MouseAction::Move, 12, 4, 0)  // over ~Print
       .then([&] {
         ASSERT_TRUE(onRow(driver(), 4, "Print")) << screenDump();
         for (int column = 10; column < 16; ++column) {
           const pm::Cell& cell = driver().grid().at(column, 4);
           EXPECT_EQ(cell.role, pm::Role::MenuHighlight) << "column " << column << screenDump();
-          EXPECT_TRUE(cell.flags & pm::kAttrDim) << "column " << column << " does not look disabled";
+          EXPECT_TRUE(cell.flags & pm::kAttrDim)
+              << "column " << column << " does not look disabled";
         }
         EXPECT_FALSE(driver().grid().at(11, 3).flags & pm::kAttrDim) << "~Open... is enabled";
       })
@@ -200,7 +208,8 @@ TEST_F(ActionBar, SystemMenuOpensOnItsFirstEnabledItemAndSkipsDisabledOnes) {
       .then([&] { EXPECT_TRUE(highlighted("Move")) << screenDump(); })
       .type("r")
       .then([&] {
-        EXPECT_TRUE(highlighted("Move")) << "the letter of the disabled Restore moved the highlight" << screenDump();
+        EXPECT_TRUE(highlighted("Move"))
+            << "the letter of the disabled Restore moved the highlight" << screenDump();
         EXPECT_EQ(driver().beeps(), 1);
       })
       .key(VK_ESC);
@@ -224,12 +233,14 @@ TEST_F(ActionBar, ShadowKeepsWhatLiesUnderItDimmed) {
             const pm::Cell& cell = after.at(c, r);
             if (!(cell.flags & pm::kAttrDim)) continue;
             ++dimmed;
-            EXPECT_EQ(cell.ch, before.at(c, r).ch) << "the shadow replaced the character at " << c << ", " << r << screenDump();
+            EXPECT_EQ(cell.ch, before.at(c, r).ch)
+                << "the shadow replaced the character at " << c << ", " << r << screenDump();
             EXPECT_EQ(cell.role, before.at(c, r).role) << "at " << c << ", " << r;
             if (cell.ch != U' ') ++dimmedCharacters;
           }
         EXPECT_GT(dimmed, 4) << "no shadow" << screenDump();
-        EXPECT_GT(dimmedCharacters, 0) << "nothing but blanks lies under the shadow: a weak test" << screenDump();
+        EXPECT_GT(dimmedCharacters, 0)
+            << "nothing but blanks lies under the shadow: a weak test" << screenDump();
       })
       .key(VK_ESC)  // the pull-down closes: what its shadow dimmed is painted again, undimmed
       .then([&] {
@@ -257,12 +268,13 @@ TEST_F(PopupMenu, PositionedItemLiesAtThePointAndIsHighlighted) {
   // Desktop point (200, 200) is column 25, row 11 on an 80 x 24 screen.
   ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, frame, menu, 200, 200, kMenuView,
                            PU_POSITIONONITEM | PU_MOUSEBUTTON1 | PU_KEYBOARD));
-  driver().then([&] {
-    int c = 0, r = 0;
-    cellOf("View", c, r, 2);
-    EXPECT_EQ(r, 11) << screenDump();
-    EXPECT_EQ(driver().grid().at(25, 11).role, pm::Role::MenuHighlight) << screenDump();
-  })
+  driver()
+      .then([&] {
+        int c = 0, r = 0;
+        cellOf("View", c, r, 2);
+        EXPECT_EQ(r, 11) << screenDump();
+        EXPECT_EQ(driver().grid().at(25, 11).role, pm::Role::MenuHighlight) << screenDump();
+      })
       .key(VK_DOWN)
       .key(VK_NEWLINE);  // E~xit: the keyboard works with PU_KEYBOARD
   quitAfterScript();
@@ -294,13 +306,16 @@ TEST_F(PopupMenu, ButtonTwoDoubleClickMenuChoosesByButtonTwoOnlyAndRefusesTheKey
       .key(VK_DOWN)
       .key(VK_NEWLINE)
       .then([&] {
-        EXPECT_TRUE(commands(WM_COMMAND).empty()) << "the keyboard chose without PU_KEYBOARD: " << describe(received());
+        EXPECT_TRUE(commands(WM_COMMAND).empty())
+            << "the keyboard chose without PU_KEYBOARD: " << describe(received());
         EXPECT_TRUE(onRow(driver(), 3, "Exit")) << screenDump();
       })
       .click(22, 3, 1)  // button 1 may not choose
       .then([&] { EXPECT_TRUE(onRow(driver(), 3, "Exit")) << screenDump(); })
       .key(VK_ESC)
-      .then([&] { EXPECT_FALSE(onRow(driver(), 3, "Exit")) << "Esc did not close it" << screenDump(); })
+      .then([&] {
+        EXPECT_FALSE(onRow(driver(), 3, "Exit")) << "Esc did not close it" << screenDump();
+      })
       .doubleClick(30, 2, 2)
       .click(22, 3, 2);  // E~xit by button 2
   quitAfterScript();

@@ -41,14 +41,16 @@ TEST_F(TaskList, FrameIsListedUnderItsTitleAndAddedEntriesAreKeptApart) {
   std::memset(changed.szSwtitle, 'x', sizeof changed.szSwtitle);
   ASSERT_EQ(WinChangeSwitchEntry(added, &changed), 0u);
   EXPECT_EQ(entryTitle(added), std::string(sizeof changed.szSwtitle - 1, 'x'));
-  EXPECT_NE(WinChangeSwitchEntry(0x7777, &changed), 0u) << "an entry that does not exist was changed";
+  EXPECT_NE(WinChangeSwitchEntry(0x7777, &changed), 0u)
+      << "an entry that does not exist was changed";
   EXPECT_EQ(WinRemoveSwitchEntry(added), 0u);
   EXPECT_NE(WinRemoveSwitchEntry(added), 0u) << "a removed entry was removed twice";
   EXPECT_EQ(entryTitle(own), "Renamed");
 
   WinAddSwitchEntry(&control);
   WinDestroyWindow(frame);
-  EXPECT_EQ(WinQuerySwitchHandle(frame, 0), NULLHANDLE) << "a destroyed frame stayed in the task list";
+  EXPECT_EQ(WinQuerySwitchHandle(frame, 0), NULLHANDLE)
+      << "a destroyed frame stayed in the task list";
 }
 
 TEST_F(TaskList, FrameWithoutTheFlagIsNotListed) {

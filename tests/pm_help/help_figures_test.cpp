@@ -38,7 +38,8 @@ class HelpFigures : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_EQ(pm::help::loadHelpLibrary(NURVO_HELP_LIBRARY, library, error), pm::help::LoadResult::Ok)
+    ASSERT_EQ(pm::help::loadHelpLibrary(NURVO_HELP_LIBRARY, library, error),
+              pm::help::LoadResult::Ok)
         << error;
     // The default settings: the start texts, Married/Joint, Bi-Weekly.
     RefreshProfileValues();
@@ -95,18 +96,20 @@ TEST_F(HelpFigures, WithholdingTableIsTheBuiltInOne) {
   const struct {
     const char* name;
     ULONG id;
-  } cycles[] = {{"Weekly", IDR_WEEKLY}, {"Bi-Weekly", IDR_BIWEEKLY},
-                {"Semi-Monthly", IDR_SEMIMONTHLY}, {"Monthly", IDR_MONTHLY}};
+  } cycles[] = {{"Weekly", IDR_WEEKLY},
+                {"Bi-Weekly", IDR_BIWEEKLY},
+                {"Semi-Monthly", IDR_SEMIMONTHLY},
+                {"Monthly", IDR_MONTHLY}};
   ASSERT_EQ(rows.size(), 8u);
   for (const auto& cycle : cycles) {
     for (ULONG status : {IDR_SINGLE, IDR_MARRIEDJOINT}) {
       const BRACKETBLOCK* block = BracketBlockOf(cycle.id, status);
       ASSERT_NE(block, nullptr);
-      const std::vector<std::string> expected = {
-          cycle.name, status == IDR_SINGLE ? "single" : "married",
-          std::to_string(static_cast<int>(block->dLower)),
-          std::to_string(static_cast<int>(block->dMiddle)),
-          std::to_string(static_cast<int>(block->dTop))};
+      const std::vector<std::string> expected = {cycle.name,
+                                                 status == IDR_SINGLE ? "single" : "married",
+                                                 std::to_string(static_cast<int>(block->dLower)),
+                                                 std::to_string(static_cast<int>(block->dMiddle)),
+                                                 std::to_string(static_cast<int>(block->dTop))};
       bool found = false;
       for (const auto& row : rows) found = found || row == expected;
       EXPECT_TRUE(found) << "no row " << expected[0] << " " << expected[1] << " " << expected[2]
@@ -141,7 +144,8 @@ TEST_F(HelpFigures, BothEntryPanelsSayWhatARefusedOkKeeps) {
       "When Ok refuses one field, a field it accepted keeps its new text, even if you then "
       "choose Cancel, and the Earnings Summary uses it.";
   for (uint16_t id : {2100, 2200})
-    EXPECT_NE(folded(panel(id)).find(sentence), std::string::npos) << "panel " << id << ":\n" << panel(id);
+    EXPECT_NE(folded(panel(id)).find(sentence), std::string::npos) << "panel " << id << ":\n"
+                                                                   << panel(id);
 }
 
 }  // namespace

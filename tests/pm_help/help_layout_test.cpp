@@ -11,8 +11,8 @@ namespace {
 HelpPanel parsePanel(const std::string& body) {
   HelpLibrary library;
   std::string error;
-  EXPECT_TRUE(parseHelpLibrary(":help-library 1\n:panel 1 T\n" + body + ":end\n:panel 2 Two\nx\n:end\n",
-                               library, error))
+  EXPECT_TRUE(parseHelpLibrary(
+      ":help-library 1\n:panel 1 T\n" + body + ":end\n:panel 2 Two\nx\n:end\n", library, error))
       << error;
   return library.panels().empty() ? HelpPanel{} : library.panels()[0];
 }
@@ -30,11 +30,12 @@ std::vector<std::string> linesOf(const PanelLayout& layout) {
 }
 
 TEST(HelpLayout, WrapsAtBlanksAndCutsOnlyWordsWiderThanTheLine) {
-  const HelpPanel panel = parsePanel("The quick brown   fox jumps over\nthe lazy dog. Supercalifragilistic!\n");
+  const HelpPanel panel =
+      parsePanel("The quick brown   fox jumps over\nthe lazy dog. Supercalifragilistic!\n");
   const PanelLayout layout = layoutPanel(panel, 10);
-  EXPECT_EQ(linesOf(layout), (std::vector<std::string>{"The quick", "brown fox", "jumps over",
-                                                       "the lazy", "dog.", "Supercalif", "ragilistic",
-                                                       "!"}));
+  EXPECT_EQ(linesOf(layout),
+            (std::vector<std::string>{"The quick", "brown fox", "jumps over", "the lazy", "dog.",
+                                      "Supercalif", "ragilistic", "!"}));
   for (const LayoutLine& line : layout.lines) EXPECT_LE(textOf(line).size(), 10u);
 }
 
@@ -59,10 +60,12 @@ TEST(HelpLayout, LinksKeepTheirIndexAcrossLinesAndPunctuationStaysWithThem) {
 }
 
 TEST(HelpLayout, GapsAndVerbatimLinesAreKept) {
-  const HelpPanel panel = parsePanel("One two.\n\n Col1   Col2\n A much longer verbatim line\nNext.\n");
+  const HelpPanel panel =
+      parsePanel("One two.\n\n Col1   Col2\n A much longer verbatim line\nNext.\n");
   const PanelLayout layout = layoutPanel(panel, 14);
-  EXPECT_EQ(linesOf(layout), (std::vector<std::string>{"One two.", "", " Col1   Col2",
-                                                       " A much longer", " verbatim line", "Next."}));
+  EXPECT_EQ(linesOf(layout),
+            (std::vector<std::string>{"One two.", "", " Col1   Col2", " A much longer",
+                                      " verbatim line", "Next."}));
 }
 
 }  // namespace

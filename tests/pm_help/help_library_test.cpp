@@ -132,16 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "line 3: link without text"},
         MalformedCase{"LinkNested", lib(":panel 7 T\n[[7|a [b]]\n:end\n"),
                       "line 3: '[' or '|' inside the text of a link"},
-        MalformedCase{"StrayClose", lib(":panel 7 T\nx]] y\n:end\n"),
-                      "line 3: ']]' without '[['"},
+        MalformedCase{"StrayClose", lib(":panel 7 T\nx]] y\n:end\n"), "line 3: ']]' without '[['"},
         MalformedCase{"LinkInTitle", lib(":panel 7 [[7|T]]\nx\n:end\n"),
                       "line 2: a title cannot hold a link"},
         MalformedCase{"ControlByte", lib(":panel 7 T\nbell\x07\n:end\n"),
                       "line 3: control character 0x07"},
         MalformedCase{"Escape", lib(":panel 7 T\n\x1b[2J\n:end\n"),
                       "line 3: control character 0x1B"},
-        MalformedCase{"Nul", lib(":panel 7 T\na\0b\n:end\n"s),
-                      "line 3: control character 0x00"},
+        MalformedCase{"Nul", lib(":panel 7 T\na\0b\n:end\n"s), "line 3: control character 0x00"},
         MalformedCase{"Delete", lib(":panel 7 T\n\x7f\n:end\n"), "line 3: control character 0x7F"},
         MalformedCase{"CarriageReturn", ":help-library 1\r\n" + kPanel,
                       "line 1: carriage return (lines must end with LF alone)"},
@@ -206,24 +204,29 @@ TEST(BuildHelpLibraryTool, FailsOnAFaultySourceAndWritesNothing) {
   };
   const Case cases[] = {
       {lib(":panel 7 T\ntext\n"), "", "SOURCE.TXT:3: panel 7 is not ended"},
-      {lib(":panel 7 T\ncaf\xc3\xa9\n:end\n"), "", "SOURCE.TXT:3: a byte outside ASCII at column 4"},
+      {lib(":panel 7 T\ncaf\xc3\xa9\n:end\n"), "",
+       "SOURCE.TXT:3: a byte outside ASCII at column 4"},
       {lib(":panel 7 T\ntext\n:end\n"), "7 8", "SOURCE.TXT: panel 8 is missing"},
   };
   for (const Case& c : cases) {
     dir.write("SOURCE.TXT", c.source);
     std::string output;
-    EXPECT_EQ(runTool(dir.path("SOURCE.TXT") + " " + dir.path("OUT.HLP") + " " + c.panels, output), 1)
+    EXPECT_EQ(runTool(dir.path("SOURCE.TXT") + " " + dir.path("OUT.HLP") + " " + c.panels, output),
+              1)
         << output;
-    EXPECT_NE(output.find(c.message), std::string::npos) << "expected " << c.message << ", saw " << output;
+    EXPECT_NE(output.find(c.message), std::string::npos)
+        << "expected " << c.message << ", saw " << output;
     EXPECT_FALSE(std::filesystem::exists(dir.path("OUT.HLP")));
   }
 
   dir.write("SOURCE.TXT", lib(":panel 7 T\ntext\n:end\n"));
   std::string output;
-  EXPECT_EQ(runTool(dir.path("SOURCE.TXT") + " " + dir.path("OUT.HLP") + " 7", output), 0) << output;
+  EXPECT_EQ(runTool(dir.path("SOURCE.TXT") + " " + dir.path("OUT.HLP") + " 7", output), 0)
+      << output;
   HelpLibrary library;
   std::string error;
-  EXPECT_EQ(pm::help::loadHelpLibrary(dir.path("OUT.HLP"), library, error), LoadResult::Ok) << error;
+  EXPECT_EQ(pm::help::loadHelpLibrary(dir.path("OUT.HLP"), library, error), LoadResult::Ok)
+      << error;
 }
 
 }  // namespace

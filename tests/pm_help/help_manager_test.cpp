@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "pm/core/window_system.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/pm_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -47,8 +47,10 @@ const MENUTEMPLATE mainMenu = {437, barItems, 2};
 const DLGTITEM dialogItems[] = {
     {WC_FRAME, kDialogId, 40, 40, 200, 64, WS_VISIBLE | FS_DLGBORDER, "Test Dialog", FCF_TITLEBAR},
     {WC_ENTRYFIELD, kEntryId, 10, 40, 80, 8, WS_VISIBLE | WS_TABSTOP | ES_MARGIN, "", 0},
-    {WC_BUTTON, DID_OK, 10, 8, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, "~Ok", 0},
-    {WC_BUTTON, kDialogId, 60, 8, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP, "~Help", 0},
+    {WC_BUTTON, DID_OK, 10, 8, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, "~Ok",
+     0},
+    {WC_BUTTON, kDialogId, 60, 8, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP,
+     "~Help", 0},
 };
 const DLGTEMPLATE dialog = {437, 1, 0xFFFF, dialogItems, 4};
 
@@ -83,13 +85,14 @@ std::string verbatimLines(int count) {  // " line 01" to " line NN"
   return text;
 }
 
-const std::string kLibrary = ":help-library 1\n"
-                             ":panel 100 Main window help\nAbout the main window.\n:end\n"
-                             ":panel 201 Wages item help\nAbout the wages item.\n:end\n"
-                             ":panel 911 Extended help item\nAbout extended help.\n:end\n"
-                             ":panel 2100 Dialog help\n" +
-                             wordsLine(1, 40) + "\n\nSee [[201|the wages help]] first.\n" +
-                             verbatimLines(30) + "End: [[100|main help]].\n:end\n";
+const std::string kLibrary =
+    ":help-library 1\n"
+    ":panel 100 Main window help\nAbout the main window.\n:end\n"
+    ":panel 201 Wages item help\nAbout the wages item.\n:end\n"
+    ":panel 911 Extended help item\nAbout extended help.\n:end\n"
+    ":panel 2100 Dialog help\n" +
+    wordsLine(1, 40) + "\n\nSee [[201|the wages help]] first.\n" + verbatimLines(30) +
+    "End: [[100|main help]].\n:end\n";
 const std::string kLackingLibrary = ":help-library 1\n:panel 100 Main window help\nMain.\n:end\n";
 
 std::vector<ULONG>& helpErrors() {
@@ -105,16 +108,12 @@ ULONG& dialogResult() {
 
 MRESULT EXPENTRY clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case HM_ERROR:
-      helpErrors().push_back(LONGFROMMP(mp1));
-      return 0;
+    case HM_ERROR: helpErrors().push_back(LONGFROMMP(mp1)); return 0;
     case kOpenDialog:
       dialogResult() = WinDlgBox(HWND_DESKTOP, hwnd, WinDefDlgProc, NULLHANDLE, kDialogId, nullptr);
       return 0;
-    case WM_ERASEBACKGROUND:
-      return MRFROMLONG(TRUE);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_ERASEBACKGROUND: return MRFROMLONG(TRUE);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -182,11 +181,13 @@ class HelpManagerTest : public pm::testing::PmTest {
 
   void expectShown(const char* title) {
     EXPECT_TRUE(driver().find(title)) << "expected the panel \"" << title << "\"" << screenDump();
-    EXPECT_TRUE(driver().find("Test Help Window")) << "expected the help window's title" << screenDump();
+    EXPECT_TRUE(driver().find("Test Help Window"))
+        << "expected the help window's title" << screenDump();
   }
 
   void expectNoHelpWindow() {
-    EXPECT_FALSE(driver().find("Test Help Window")) << "the help window is still up" << screenDump();
+    EXPECT_FALSE(driver().find("Test Help Window"))
+        << "the help window is still up" << screenDump();
   }
 
   nurvo_testing::TempFolder dir_{"pm_help"};
@@ -200,7 +201,8 @@ TEST_F(HelpManagerTest, CreationReportsTheLibraryInTheReturnCode) {
   std::filesystem::create_directory(dir_.path("sub"));
   dir_.write("sub/TEST.HLP", kLibrary);
   std::filesystem::create_directory(dir_.path("DIR.HLP"));
-  const std::string parentPath = "../" + std::filesystem::path(dir_.path()).filename().string() + "/TEST.HLP";
+  const std::string parentPath =
+      "../" + std::filesystem::path(dir_.path()).filename().string() + "/TEST.HLP";
   const struct {
     const char* library;
     ULONG returnCode;
@@ -247,7 +249,8 @@ TEST_F(HelpManagerTest, FindsTheLibraryBesideTheExecutable) {
   dir_.write("bin/BESIDE.HLP", kLibrary);
   const std::string command = "PM_HELP_TEST_BESIDE=1 " + copy +
                               " --gtest_filter=HelpManagerTest.FindsTheLibraryBesideTheExecutable"
-                              " >" + dir_.path("bin/output.txt") + " 2>&1";
+                              " >" +
+                              dir_.path("bin/output.txt") + " 2>&1";
   const int status = std::system(command.c_str());
   const std::string text = dir_.read("bin/output.txt");
   EXPECT_EQ(status, 0) << text;
@@ -260,11 +263,18 @@ TEST_F(HelpManagerTest, AnUnusableRecordOrTableGivesNoInstance) {
     void (*spoil)(HELPINIT&);
   } cases[] = {
       {"size", [](HELPINIT& init) { init.cb = 40; }},
-      {"missing table", [](HELPINIT& init) { init.phtHelpTable = reinterpret_cast<PHELPTABLE>(uintptr_t{0xFFFF0000u | 999}); }},
-      {"table in memory", [](HELPINIT& init) { init.phtHelpTable = const_cast<PHELPTABLE>(helpTable); }},
+      {"missing table",
+       [](HELPINIT& init) {
+         init.phtHelpTable = reinterpret_cast<PHELPTABLE>(uintptr_t{0xFFFF0000u | 999});
+       }},
+      {"table in memory",
+       [](HELPINIT& init) { init.phtHelpTable = const_cast<PHELPTABLE>(helpTable); }},
       {"no table", [](HELPINIT& init) { init.phtHelpTable = nullptr; }},
       {"module", [](HELPINIT& init) { init.hmodHelpTableModule = 7; }},
-      {"table without its subtable", [](HELPINIT& init) { init.phtHelpTable = reinterpret_cast<PHELPTABLE>(uintptr_t{0xFFFF0000u | 1100}); }},
+      {"table without its subtable",
+       [](HELPINIT& init) {
+         init.phtHelpTable = reinterpret_cast<PHELPTABLE>(uintptr_t{0xFFFF0000u | 1100});
+       }},
   };
   for (const auto& c : cases) {
     HELPINIT init = record(const_cast<PSZ>("TEST.HLP"));
@@ -333,8 +343,8 @@ TEST_F(HelpManagerTest, TheHelpWindowFitsASmallerScreenAndComesBack) {
     SWP swp{};
     WinQueryWindowPos(helpFrame(), &swp);
     EXPECT_TRUE(swp.x >= 0 && swp.y >= 0 && swp.x + swp.cx <= 30 * 8 && swp.y + swp.cy <= 8 * 16)
-        << "expected the help frame inside the 240 x 128 desktop, saw it at " << swp.x << ", " << swp.y
-        << " sized " << swp.cx << " x " << swp.cy << screenDump();
+        << "expected the help frame inside the 240 x 128 desktop, saw it at " << swp.x << ", "
+        << swp.y << " sized " << swp.cx << " x " << swp.cy << screenDump();
     expectShown("Main window help");
   });
   driver().resize(80, 24).then([&] {
@@ -359,7 +369,8 @@ TEST_F(HelpManagerTest, F1OnAMenuItemShowsItsPanelOrTheExtendedHelp) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
   });
   // "~Other" has no entry in the subtable: the frame's extended help.
-  driver().key(VK_F10).key(VK_DOWN).key(VK_DOWN).key(VK_F1).then([&] { expectShown("Main window help"); });
+  driver().key(VK_F10).key(VK_DOWN).key(VK_DOWN).key(VK_F1).then(
+      [&] { expectShown("Main window help"); });
   driver().key(VK_ESC);
   quit();
 }
@@ -367,14 +378,16 @@ TEST_F(HelpManagerTest, F1OnAMenuItemShowsItsPanelOrTheExtendedHelp) {
 TEST_F(HelpManagerTest, ExtendedHelpCommandAndItsMenuItem) {
   startHelp();
   driver().then([&] {
-    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPEXTENDED), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_HELPEXTENDED),
+               MPFROM2SHORT(CMDSRC_MENU, FALSE));
   });
   driver().then([&] { expectShown("Main window help"); }).key(VK_ESC);
   // HM_EXT_HELP to the instance: the extended help of the active window.
   driver().then([&] { WinPostMsg(instance, HM_EXT_HELP, MPVOID, MPVOID); });
   driver().then([&] { expectShown("Main window help"); }).key(VK_ESC);
   // F1 on the highlighted "Extended Help..." item: the item's own panel from the subtable.
-  driver().key(VK_F10).key(VK_RIGHT).key(VK_DOWN).key(VK_F1).then([&] { expectShown("Extended help item"); });
+  driver().key(VK_F10).key(VK_RIGHT).key(VK_DOWN).key(VK_F1).then(
+      [&] { expectShown("Extended help item"); });
   driver().key(VK_ESC);
   quit();
 }
@@ -417,7 +430,8 @@ TEST_F(HelpManagerTest, ADialogDismissedWhileItsHelpIsUpEndsWhenHelpCloses) {
     EXPECT_TRUE(WinDismissDlg(dialog, 7));
   });
   driver().key(VK_ESC).then([&] {
-    EXPECT_EQ(dialogResult(), 7u) << "expected the dialog ended with 7 before the next key" << screenDump();
+    EXPECT_EQ(dialogResult(), 7u) << "expected the dialog ended with 7 before the next key"
+                                  << screenDump();
   });
   quit();
 }
@@ -440,9 +454,11 @@ TEST_F(HelpManagerTest, AMissingPanelIsReportedToTheClient) {
     expectNoHelpWindow();
     EXPECT_EQ(helpErrors(), std::vector<ULONG>{HMERR_PANEL_NOT_FOUND});
   });
-  driver().then([&] { WinPostMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(4321), MPVOID); }).then([&] {
-    EXPECT_EQ(helpErrors(), (std::vector<ULONG>{HMERR_PANEL_NOT_FOUND, HMERR_PANEL_NOT_FOUND}));
-  });
+  driver()
+      .then([&] { WinPostMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(4321), MPVOID); })
+      .then([&] {
+        EXPECT_EQ(helpErrors(), (std::vector<ULONG>{HMERR_PANEL_NOT_FOUND, HMERR_PANEL_NOT_FOUND}));
+      });
   quit();
 }
 
@@ -497,11 +513,13 @@ TEST_F(HelpManagerTest, TheHelpWindowWrapsScrollsFollowsLinksAndGoesBack) {
     EXPECT_EQ(line(wordLines + 1), "See the wages help first.");
     EXPECT_EQ(cells(area.barColumn(), area.textRow(), 1), "?") << "the scroll bar's up arrow";
   });
-  driver().key(VK_DOWN).then([&] { EXPECT_EQ(line(0), wordsLine(perLine + 1, std::min(2 * perLine, 40))); });
+  driver().key(VK_DOWN).then(
+      [&] { EXPECT_EQ(line(0), wordsLine(perLine + 1, std::min(2 * perLine, 40))); });
   driver().key(VK_HOME).key(VK_PAGEDOWN).then([&] {
     EXPECT_EQ(line(0), verbatimLine(area.textRows() - wordLines - 1)) << screenDump();
   });
-  driver().key(VK_END).then([&] { EXPECT_EQ(line(area.textRows() - 1), "End: main help.") << screenDump(); });
+  driver().key(VK_END).then(
+      [&] { EXPECT_EQ(line(area.textRows() - 1), "End: main help.") << screenDump(); });
   driver().key(VK_HOME).then([&] { EXPECT_EQ(line(0), wordsLine(1, perLine)); });
   // A click on the scroll bar's down arrow scrolls one line.
   driver().click(area.barColumn(), area.textRow() + area.textRows() - 1).then([&] {

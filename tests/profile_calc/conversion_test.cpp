@@ -27,7 +27,7 @@ std::string Fixed(double d, int cDecimals, size_t cbText = CB_DECIMALTEXT) {
 }
 
 struct DecimalCase {
-  const char *pszText;
+  const char* pszText;
   double dExpected;
 };
 
@@ -47,11 +47,11 @@ const DecimalCase aDecimalCases[] = {
     {"1e3", 1000.0},
     {"1E+3", 1000.0},
     {"2.5e-1x", 0.25},
-    {"3e", 3.0},        // an e without digits ends the number before it
+    {"3e", 3.0},  // an e without digits ends the number before it
     {"3e+", 3.0},
     {"3e-x", 3.0},
-    {"0x10", 0.0},      // no hexadecimal: the number is the 0 before the x
-    {"1,5", 1.0},       // the decimal point is a period, whatever the locale
+    {"0x10", 0.0},  // no hexadecimal: the number is the 0 before the x
+    {"1,5", 1.0},   // the decimal point is a period, whatever the locale
     {"1e999", dInf},
     {"-1e999", -dInf},
     {"1e99999999999999999999999999", dInf},
@@ -68,7 +68,7 @@ const DecimalCase aDecimalCases[] = {
     {"INF", dInf},
     {"infinity", dInf},
     {"-Inf", -dInf},
-    {"INFO", dInf},     // only the word INF is read
+    {"INFO", dInf},  // only the word INF is read
     {"INFINITYX", dInf},
     {"+inFiniTy", dInf},
     {"in", 0.0},
@@ -79,7 +79,7 @@ const DecimalCase aDecimalCases[] = {
 };
 
 TEST(DecimalConversion, ReadsTheLongestNumberAndIgnoresTheRest) {
-  for (const DecimalCase &c : aDecimalCases) {
+  for (const DecimalCase& c : aDecimalCases) {
     double d = ConvertDecimal(c.pszText);
     EXPECT_EQ(d, c.dExpected) << "text \"" << c.pszText << "\"";
     EXPECT_EQ(std::signbit(d), std::signbit(c.dExpected)) << "sign of \"" << c.pszText << "\"";
@@ -88,11 +88,11 @@ TEST(DecimalConversion, ReadsTheLongestNumberAndIgnoresTheRest) {
 
 TEST(DecimalConversion, NanWordsGiveNotANumberWithTheSignRead) {
   const struct {
-    const char *pszText;
+    const char* pszText;
     bool fNegative;
   } aCases[] = {
       {"NaN", false}, {"nan", false}, {"-nan", true}, {" +NAN(123)", false}, {"-NaNx", true}};
-  for (const auto &c : aCases) {
+  for (const auto& c : aCases) {
     double d = ConvertDecimal(c.pszText);
     EXPECT_TRUE(std::isnan(d)) << "text \"" << c.pszText << "\" gave " << d;
     EXPECT_EQ(std::signbit(d), c.fNegative) << "sign of \"" << c.pszText << "\"";
@@ -101,8 +101,8 @@ TEST(DecimalConversion, NanWordsGiveNotANumberWithTheSignRead) {
 }
 
 // A German locale, installed or built into a private folder with localedef; its name, or null.
-const char *SetCommaLocale(const nurvo_testing::TempFolder &privateFolder) {
-  for (const char *psz : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+const char* SetCommaLocale(const nurvo_testing::TempFolder& privateFolder) {
+  for (const char* psz : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
     if (std::setlocale(LC_ALL, psz)) return psz;
   if (!privateFolder.made()) return nullptr;
   std::string sCommand =
@@ -114,7 +114,7 @@ const char *SetCommaLocale(const nurvo_testing::TempFolder &privateFolder) {
 
 TEST(DecimalConversion, DoesNotDependOnTheLocale) {
   nurvo_testing::TempFolder privateFolder("nurvo-locale");
-  const char *pszLocale = SetCommaLocale(privateFolder);
+  const char* pszLocale = SetCommaLocale(privateFolder);
   bool fComma = pszLocale && std::strcmp(std::localeconv()->decimal_point, ",") == 0;
   double dLibraryComma = std::strtod("7,25", nullptr);
   double dPoint = ConvertDecimal("7.25");
@@ -132,7 +132,7 @@ TEST(DecimalConversion, DoesNotDependOnTheLocale) {
 
 TEST(IntegerConversion, ReadsSignAndDigitsInto16Bits) {
   const struct {
-    const char *pszText;
+    const char* pszText;
     SHORT sExpected;
     // clang-format off
   } aCases[] = {
@@ -144,7 +144,7 @@ TEST(IntegerConversion, ReadsSignAndDigitsInto16Bits) {
       {"123456789012345678901234567890", 2770},
   };
   // clang-format on
-  for (const auto &c : aCases)
+  for (const auto& c : aCases)
     EXPECT_EQ(ConvertInteger(c.pszText), c.sExpected) << "text \"" << c.pszText << "\"";
 }
 
@@ -152,7 +152,7 @@ TEST(FixedFormat, RoundsToTheGivenDecimals) {
   const struct {
     double d;
     int cDecimals;
-    const char *pszExpected;
+    const char* pszExpected;
     // clang-format off
   } aCases[] = {
       {25.0, 2, "25.00"},        {0.03, 2, "0.03"},          {12.3456, 2, "12.35"},
@@ -168,28 +168,31 @@ TEST(FixedFormat, RoundsToTheGivenDecimals) {
       {12345678.0, 2, "12345678.00"}, {-1234567.0, 2, "-1234567.00"}, {123456.0, 4, "123456.0000"},
   };
   // clang-format on
-  for (const auto &c : aCases)
-    EXPECT_EQ(Fixed(c.d, c.cDecimals), c.pszExpected) << "value " << c.d << " with "
-                                                       << c.cDecimals << " decimals";
+  for (const auto& c : aCases)
+    EXPECT_EQ(Fixed(c.d, c.cDecimals), c.pszExpected)
+        << "value " << c.d << " with " << c.cDecimals << " decimals";
 }
 
 TEST(FixedFormat, ValueTooLongForItsTextKeepsAsManyDigitsAsFit) {
   const struct {
     double d;
     int cDecimals;
-    const char *pszExpected;
+    const char* pszExpected;
   } aCases[] = {
       // Fewer decimals first ...
-      {123456789.125, 2, "123456789.1"}, {1234567.12345, 4, "1234567.123"},
-      {-12345678.25, 2, "-12345678.2"}, {12345678901.0, 2, "12345678901"},
+      {123456789.125, 2, "123456789.1"},
+      {1234567.12345, 4, "1234567.123"},
+      {-12345678.25, 2, "-12345678.2"},
+      {12345678901.0, 2, "12345678901"},
       // ... then the exponent form, as exact as 11 characters allow.
-      {123456789012.0, 2, "1.234568e11"}, {1e300, 2, "1e300"},
-      {-1e20, 4, "-1e20"}, {1.7976931348623157e308, 2, "1.79769e308"},
+      {123456789012.0, 2, "1.234568e11"},
+      {1e300, 2, "1e300"},
+      {-1e20, 4, "-1e20"},
+      {1.7976931348623157e308, 2, "1.79769e308"},
       // Rounded up, the largest binary64 would read back as an infinity: its digits are cut.
       {-1.7976931348623157e308, 2, "-1.7976e308"},
   };
-  for (const auto &c : aCases)
-    EXPECT_EQ(Fixed(c.d, c.cDecimals), c.pszExpected) << "value " << c.d;
+  for (const auto& c : aCases) EXPECT_EQ(Fixed(c.d, c.cDecimals), c.pszExpected) << "value " << c.d;
 }
 
 TEST(FixedFormat, LongFormsReadBackAsNearlyTheSameValue) {
@@ -225,9 +228,9 @@ TEST(FixedFormat, NeverWritesPastASmallBuffer) {
 TEST(IntegerFormat, WritesTheSignedValue) {
   const struct {
     SHORT s;
-    const char *pszExpected;
+    const char* pszExpected;
   } aCases[] = {{25, "25"}, {0, "0"}, {-5, "-5"}, {32767, "32767"}, {-32768, "-32768"}};
-  for (const auto &c : aCases) {
+  for (const auto& c : aCases) {
     char achText[CB_INTEGERTEXT];
     FormatInteger(achText, sizeof achText, c.s);
     EXPECT_STREQ(achText, c.pszExpected);

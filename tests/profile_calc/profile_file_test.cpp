@@ -34,11 +34,11 @@ namespace {
 typedef std::vector<unsigned char> Bytes;
 
 // The start texts converted, Married/Joint, Bi-Weekly.
-const Bytes abExampleRecord = {
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x39, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x54, 0x40,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x7F, 0x40, 0x0B, 0xB5, 0xA6, 0x79, 0xC7, 0x29, 0xEA, 0x3F,
-    0x19, 0x00, 0x00, 0x00, 0xB8, 0x1E, 0x85, 0xEB, 0x51, 0xB8, 0x9E, 0x3F, 0xA5, 0x08, 0x00, 0x00,
-    0xAA, 0x08, 0x00, 0x00};
+const Bytes abExampleRecord = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x39, 0x40, 0x00, 0x00, 0x00,
+                               0x00, 0x00, 0x00, 0x54, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40,
+                               0x7F, 0x40, 0x0B, 0xB5, 0xA6, 0x79, 0xC7, 0x29, 0xEA, 0x3F, 0x19,
+                               0x00, 0x00, 0x00, 0xB8, 0x1E, 0x85, 0xEB, 0x51, 0xB8, 0x9E, 0x3F,
+                               0xA5, 0x08, 0x00, 0x00, 0xAA, 0x08, 0x00, 0x00};
 
 class ProfileFile : public ::testing::Test {
  protected:
@@ -47,9 +47,9 @@ class ProfileFile : public ::testing::Test {
     ASSERT_TRUE(here.temp().made());
   }
 
-  static void WriteFile(const char *pszName, const Bytes &ab) {
+  static void WriteFile(const char* pszName, const Bytes& ab) {
     std::ofstream out(pszName, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(ab.data()), (std::streamsize)ab.size());
+    out.write(reinterpret_cast<const char*>(ab.data()), (std::streamsize)ab.size());
     ASSERT_TRUE(out.good()) << "could not write " << pszName;
   }
 
@@ -111,7 +111,7 @@ TEST_F(ProfileFile, FirstRunWithoutFileThenCloseWritesDefaults) {
 // Files that cannot be opened as a regular file for reading: defaults, start texts kept.
 TEST_F(ProfileFile, UnopenableFileGivesTheDefaults) {
   const struct {
-    const char *pszCase;
+    const char* pszCase;
     void (*pfnMake)();
   } aCases[] = {
       {"missing", [] {}},
@@ -120,7 +120,7 @@ TEST_F(ProfileFile, UnopenableFileGivesTheDefaults) {
       {"a dangling link", [] { ASSERT_EQ(symlink("gone", SZ_PROFILEFILE), 0); }},
       {"a FIFO", [] { ASSERT_EQ(mkfifo(SZ_PROFILEFILE, 0644), 0); }},
   };
-  for (const auto &c : aCases) {
+  for (const auto& c : aCases) {
     SCOPED_TRACE(c.pszCase);
     fs::remove_all(SZ_PROFILEFILE);
     c.pfnMake();
@@ -146,7 +146,7 @@ TEST_F(ProfileFile, FileWithoutReadPermissionGivesTheDefaults) {
 }
 
 TEST_F(ProfileFile, ShortFilesLoadTheBytesTheyHave) {
-  const Bytes &ab = abExampleRecord;
+  const Bytes& ab = abExampleRecord;
   const struct {
     size_t cb;
     double dRate, dFactor, dStateTax;
@@ -165,7 +165,7 @@ TEST_F(ProfileFile, ShortFilesLoadTheBytesTheyHave) {
       // Cut inside idPayCycle: its low byte 0xAA only.
       {49, 25.0, 0.8176, 0.03, 25, IDR_MARRIEDJOINT, 0xAA, "25.00", "0.03"},
   };
-  for (const auto &c : aCases) {
+  for (const auto& c : aCases) {
     SCOPED_TRACE("file of " + std::to_string(c.cb) + " bytes");
     ResetProfileToStart();
     WriteFile(SZ_PROFILEFILE, Bytes(ab.begin(), ab.begin() + (long)c.cb));
@@ -275,7 +275,7 @@ TEST_F(ProfileFile, DirectoryOfThatNameIsLeftAlone) {
 // nothing is left behind. Resource limits bind root as well as an ordinary user.
 TEST_F(ProfileFile, FailedSaveLeavesTheOldFileAsItWas) {
   const struct {
-    const char *pszCase;
+    const char* pszCase;
     int iResource;
     rlim_t cbLimit;
   } aCases[] = {
@@ -283,7 +283,7 @@ TEST_F(ProfileFile, FailedSaveLeavesTheOldFileAsItWas) {
       {"the file cannot grow past 10 bytes", RLIMIT_FSIZE, 10},
       {"the file cannot grow at all", RLIMIT_FSIZE, 0},
   };
-  for (const auto &c : aCases) {
+  for (const auto& c : aCases) {
     SCOPED_TRACE(c.pszCase);
     WriteFile(SZ_PROFILEFILE, abExampleRecord);
     profile = PAYPROFILE{};
@@ -338,13 +338,13 @@ TEST_F(ProfileFile, SaveOfTheRecordTheFileHoldsWritesNothing) {
   Bytes abDiffering = abExampleRecord;
   abDiffering[51] = 1;
   const struct {
-    const char *pszCase;
+    const char* pszCase;
     Bytes abFile;
   } aCases[] = {
       {"the record and 8 bytes more", abLonger},
       {"the last byte differs", abDiffering},
   };
-  for (const auto &c : aCases) {
+  for (const auto& c : aCases) {
     SCOPED_TRACE(c.pszCase);
     WriteFile(SZ_PROFILEFILE, c.abFile);
     ASSERT_EQ(stat(SZ_PROFILEFILE, &stBefore), 0);
@@ -368,8 +368,8 @@ TEST_F(ProfileFile, SaveRemovesTheNewFilesOfKilledSavesOnly) {
   } aAbandoned[] = {{"NURVO.PFL.123.0.tmp", Bytes()},
                     {"NURVO.PFL.4294967295.99.tmp", abExampleRecord},
                     {"NURVO.PFL.1.2.tmp", Bytes()}};
-  const char *apszKept[] = {"NURVO.PFL.1.2.tmp.bak", "NURVO.PFL.x.2.tmp", "NURVO.PFL.1.tmp",
-                            "NURVO.PFL..2.tmp", "other.1.2.tmp", "NURVO.PFL.1.2.TMP",
+  const char* apszKept[] = {"NURVO.PFL.1.2.tmp.bak", "NURVO.PFL.x.2.tmp", "NURVO.PFL.1.tmp",
+                            "NURVO.PFL..2.tmp",      "other.1.2.tmp",     "NURVO.PFL.1.2.TMP",
                             "nurvo.pfl.1.2.tmp"};
   for (const auto& a : aAbandoned) WriteFile(a.pszName, a.ab);
   for (const char* psz : apszKept) WriteFile(psz, Bytes());

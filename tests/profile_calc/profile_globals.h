@@ -25,8 +25,8 @@ inline PROFILETEXTS ProfileTexts() {
   return {szRate, szHours, szInsurance, szFactor, szWeeks, szExemptions, szStateTax};
 }
 
-inline void SetProfileTexts(const PROFILETEXTS &as) {
-  char *apsz[7] = {szRate, szHours, szInsurance, szFactor, szWeeks, szExemptions, szStateTax};
+inline void SetProfileTexts(const PROFILETEXTS& as) {
+  char* apsz[7] = {szRate, szHours, szInsurance, szFactor, szWeeks, szExemptions, szStateTax};
   const size_t acb[7] = {sizeof szRate,  sizeof szHours,      sizeof szInsurance, sizeof szFactor,
                          sizeof szWeeks, sizeof szExemptions, sizeof szStateTax};
   for (int i = 0; i < 7; ++i) {
@@ -40,7 +40,7 @@ inline void ResetProfileToStart() {
   SetProfileTexts(asStartTexts);
 }
 
-inline void ExpectProfile(const PAYPROFILE &expected) {
+inline void ExpectProfile(const PAYPROFILE& expected) {
   EXPECT_EQ(profile.dRate, expected.dRate);
   EXPECT_EQ(profile.dHours, expected.dHours);
   EXPECT_EQ(profile.dInsurance, expected.dInsurance);

@@ -22,7 +22,7 @@ const PAYPROFILE profileAtStart = profile;
 const PROFILETEXTS asTextsAtStart = ProfileTexts();
 
 TEST(PayProfileStart, ValuesAreZeroAndTextsAreTheStartTexts) {
-  const PAYPROFILE &p = profileAtStart;
+  const PAYPROFILE& p = profileAtStart;
   for (double d : {p.dRate, p.dHours, p.dInsurance, p.dFactor, p.dStateTax}) {
     EXPECT_EQ(d, 0.0);
     EXPECT_FALSE(std::signbit(d));
@@ -93,8 +93,9 @@ TEST_F(PayProfile, FormatThenRefreshRoundsRealsAndKeepsCounts) {
 
 TEST_F(PayProfile, SpecialAndHugeValuesFitTheirTexts) {
   const double dInf = std::numeric_limits<double>::infinity();
-  profile = PAYPROFILE{dInf, -dInf, std::numeric_limits<double>::quiet_NaN(), 1e300,
-                       0, 0, -std::numeric_limits<double>::quiet_NaN(), 0, 0};
+  profile = PAYPROFILE{dInf, -dInf, std::numeric_limits<double>::quiet_NaN(),  1e300,
+                       0,    0,     -std::numeric_limits<double>::quiet_NaN(), 0,
+                       0};
   FormatProfileTexts();
   EXPECT_EQ(ProfileTexts(),
             (PROFILETEXTS{"infinity", "-infinity", "nan", "1e300", "0", "0", "-nan"}));

@@ -22,7 +22,7 @@ const char *const apszFigureNames[17] = {
 // clang-format on
 
 // The figures in field order, which is the order of EARNINGSSUMMARY.
-void Figures(const EARNINGSSUMMARY &s, double ad[17]) {
+void Figures(const EARNINGSSUMMARY& s, double ad[17]) {
   // clang-format off
   const double adFields[17] = {
       s.dBilling,       s.dSalary,        s.dEmpFICA,       s.dFederal,      s.dState,
@@ -45,7 +45,7 @@ struct PROFILEINPUT {
 };
 
 // What the Earnings Summary does: refresh the values from the texts, then compute.
-void Summarize(const PROFILEINPUT &t) {
+void Summarize(const PROFILEINPUT& t) {
   profile = PAYPROFILE{};
   SetProfileTexts(t.asTexts);
   profile.idStatus = t.idStatus;
@@ -58,22 +58,20 @@ void Summarize(const PROFILEINPUT &t) {
 const PROFILEINPUT ptDefault = {asStartTexts, IDR_MARRIEDJOINT, IDR_BIWEEKLY};
 
 struct EXACTCASE {
-  const char *pszCase;
+  const char* pszCase;
   PROFILEINPUT texts;
   EARNINGSSUMMARY expected;   // exact binary64 figures
-  const char *apszShown[17];  // as the summary shows them
+  const char* apszShown[17];  // as the summary shows them
 };
 
 const EXACTCASE aExactCases[] = {
     {"default profile",
      ptDefault,
      {2000.0, 1635.2, 125.09279766082764, 225.73600000000002, 49.056, 1235.3152023391724, 50000.0,
-      40880.0, 30882.88005847931, 6000.0, 3127.319941520691, 101.38239834308625,
-      23.710399317741395, 3406.6666666666665, 2573.573338206609, -7.319941520690918,
-      -0.6099951267242432},
+      40880.0, 30882.88005847931, 6000.0, 3127.319941520691, 101.38239834308625, 23.710399317741395,
+      3406.6666666666665, 2573.573338206609, -7.319941520690918, -0.6099951267242432},
      {"2000.00", "1635.20", "125.09", "225.74", "49.06", "1235.32", "50000.00", "40880.00",
-      "30882.88", "6000.00", "3127.32", "101.38", "23.71", "3406.67", "2573.57", "-7.32",
-      "-0.61"}},
+      "30882.88", "6000.00", "3127.32", "101.38", "23.71", "3406.67", "2573.57", "-7.32", "-0.61"}},
     {"factor 0",
      {{"25.00", "80.00", "500.00", "0", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {2000.0, 2000.0, 0.0, 327.88, 60.0, 1459.1200028610228, 50000.0, 50000.0, 36478.000071525574,
@@ -93,9 +91,8 @@ const EXACTCASE aExactCases[] = {
      {620.0, 620.0, 47.429999113082886, 97.2256, 31.0, 444.34440088691713, 32240.0, 32240.0,
       23105.90884611969, 1200.0, 2466.35995388031, 38.439999371767044, 8.989999741315842,
       2686.6666666666665, 1925.4924038433076, -3666.35995388031, -305.5299961566925},
-     {"620.00", "620.00", "47.43", "97.23", "31.00", "444.34", "32240.00", "32240.00",
-      "23105.91", "1200.00", "2466.36", "38.44", "8.99", "2686.67", "1925.49", "-3666.36",
-      "-305.53"}},
+     {"620.00", "620.00", "47.43", "97.23", "31.00", "444.34", "32240.00", "32240.00", "23105.91",
+      "1200.00", "2466.36", "38.44", "8.99", "2686.67", "1925.49", "-3666.36", "-305.53"}},
     {"rate 10, one hour: the binary32 Medicare rate shows",
      {{"10.00", "1", "0", "0", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {10.0, 10.0, 0.0, 0.0, 0.3, 8.935000014305114, 250.0, 250.0, 223.37500035762784, 0.0, 0.0,
@@ -117,7 +114,8 @@ const EXACTCASE aExactCases[] = {
       96.43479842394589, 22.553299351036546, 3240.4166666666665, 2471.5789629687865,
       2140.297555625439, 178.35812963545325},
      {"2000.00", "1555.40", "118.99", "203.39", "46.66", "1186.36", "50000.00", "38885.00",
-      "29658.95", "6000.00", "2974.70", "96.43", "22.55", "3240.42", "2471.58", "2140.30", "178.36"}},
+      "29658.95", "6000.00", "2974.70", "96.43", "22.55", "3240.42", "2471.58", "2140.30",
+      "178.36"}},
     {"hours 72.25 (dEmpFICA in extended precision)",
      {{"25.00", "72.25", "500.00", "0.8176", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {1806.25, 1476.79, 112.97443288743496, 186.86849999999998, 44.3037, 1132.643367112565,
@@ -125,7 +123,8 @@ const EXACTCASE aExactCases[] = {
       21.413454383835195, 3076.6458333333335, 2359.673681484511, -587.860822185874,
       -48.98840184882283},
      {"1806.25", "1476.79", "112.97", "186.87", "44.30", "1132.64", "45156.25", "36919.75",
-      "28316.08", "6000.00", "2824.36", "91.56", "21.41", "3076.65", "2359.67", "-587.86", "-48.99"}},
+      "28316.08", "6000.00", "2824.36", "91.56", "21.41", "3076.65", "2359.67", "-587.86",
+      "-48.99"}},
     {"rate 941.83, hours 156.42 (dBilling in extended precision)",
      {{"941.83", "156.42", "500.00", "0.8176", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {147321.04859999998, 120449.68933535999, 9214.401061850376, 37016.4736939616,
@@ -136,7 +135,9 @@ const EXACTCASE aExactCases[] = {
       "3011242.23", "1765133.10", "6000.00", "230360.03", "7467.88", "1746.52", "250936.85",
       "147094.42", "435423.96", "36285.33"}},
     {"rate 697.07, hours 274.54, weeks 29465 (dAnnualBilling in extended precision)",
-     {{"697.07", "274.54", "500.00", "0.8176", "29465", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
+     {{"697.07", "274.54", "500.00", "0.8176", "29465", "0", ".03"},
+      IDR_MARRIEDJOINT,
+      IDR_BIWEEKLY},
      {191373.59780000002, 156467.05356128002, 11969.729373610005, 48181.85660399681,
       4694.0116068384, 91621.4559768348, 5638823059.177, 4610301733.183116, 2699626200.357437,
       6000.0, 352688075.9934188, 9700.957162254588, 2268.772211355418, 384191811.098593,
@@ -167,14 +168,13 @@ const EXACTCASE aExactCases[] = {
      {2000.0, 998.4, 76.37759857177734, 115.10999999999999, 29.951999999999998, 776.9604014282227,
       50000.0, 24960.0, 19424.010035705567, 6000.0, 1909.4399642944336, 61.90079898834228,
       14.476799583435058, 2080.0, 1618.6675029754638, 17130.560035705566, 1427.5466696421306},
-     {"2000.00", "998.40", "76.38", "115.11", "29.95", "776.96", "50000.00", "24960.00",
-      "19424.01", "6000.00", "1909.44", "61.90", "14.48", "2080.00", "1618.67", "17130.56",
-      "1427.55"}},
+     {"2000.00", "998.40", "76.38", "115.11", "29.95", "776.96", "50000.00", "24960.00", "19424.01",
+      "6000.00", "1909.44", "61.90", "14.48", "2080.00", "1618.67", "17130.56", "1427.55"}},
     {"factor 0.2883 (dState in extended precision)",
      {{"25.00", "80.00", "500.00", "0.2883", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {2000.0, 576.6, 44.10989917516709, 51.84, 17.298000000000002, 463.3521008248329, 50000.0,
-      14415.0, 11583.802520620822, 6000.0, 1102.747479379177, 35.749199415743355,
-      8.360699759423733, 1201.25, 965.3168767184019, 28482.252520620823, 2373.5210433850684},
+      14415.0, 11583.802520620822, 6000.0, 1102.747479379177, 35.749199415743355, 8.360699759423733,
+      1201.25, 965.3168767184019, 28482.252520620823, 2373.5210433850684},
      {"2000.00", "576.60", "44.11", "51.84", "17.30", "463.35", "50000.00", "14415.00", "11583.80",
       "6000.00", "1102.75", "35.75", "8.36", "1201.25", "965.32", "28482.25", "2373.52"}},
     {"weeks 6345 (dAnnualCheck in extended precision)",
@@ -215,7 +215,7 @@ const EXACTCASE aExactCases[] = {
 };
 
 TEST(EarningsSummary, ReferenceProfilesGiveEveryFigureBitForBit) {
-  for (const EXACTCASE &c : aExactCases) {
+  for (const EXACTCASE& c : aExactCases) {
     SCOPED_TRACE(c.pszCase);
     Summarize(c.texts);
     double adGot[17], adExpected[17];
@@ -249,9 +249,9 @@ TEST(EarningsSummary, NegativeZeroFactorCountsAsZero) {
 }
 
 struct TEXTCASE {
-  const char *pszCase;
+  const char* pszCase;
   PROFILEINPUT texts;
-  const char *apszShown[17];
+  const char* apszShown[17];
 };
 
 // Beyond the range of binary64 a figure is an infinity of its sign; an undefined one (an
@@ -267,8 +267,8 @@ const TEXTCASE aAbsurdCases[] = {
       "nan", "6000.00", "infinity", "infinity", "infinity", "infinity", "nan", "nan", "nan"}},
     {"hours -1e999, factor 0",
      {{"25.00", "-1e999", "500.00", "0", "25", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
-     {"-infinity", "-infinity", "0.00", "0.00", "-infinity", "nan", "-infinity", "-infinity",
-      "nan", "6000.00", "0.00", "-infinity", "-infinity", "-infinity", "nan", "nan", "nan"}},
+     {"-infinity", "-infinity", "0.00", "0.00", "-infinity", "nan", "-infinity", "-infinity", "nan",
+      "6000.00", "0.00", "-infinity", "-infinity", "-infinity", "nan", "nan", "nan"}},
     {"hours 1e999, weeks 0",
      {{"25.00", "1e999", "500.00", "0.8176", "0", "0", ".03"}, IDR_MARRIEDJOINT, IDR_BIWEEKLY},
      {"infinity", "infinity", "infinity", "infinity", "infinity", "nan", "nan", "nan", "nan",
@@ -301,7 +301,7 @@ const TEXTCASE aAbsurdCases[] = {
 };
 
 TEST(EarningsSummary, AbsurdProfilesShowInfinityOrNan) {
-  for (const TEXTCASE &c : aAbsurdCases) {
+  for (const TEXTCASE& c : aAbsurdCases) {
     SCOPED_TRACE(c.pszCase);
     Summarize(c.texts);
     double adGot[17];

@@ -47,12 +47,12 @@ TEST(WithholdingConstants, TablesHoldTheDecimalValues) {
   EXPECT_TRUE(std::isnan(AllowanceOfPayCycle(0)));
 
   // The bases are the decimal constants, not products worked out in binary64.
-  const BRACKETBLOCK *pblk = BracketBlockOf(IDR_MONTHLY, IDR_SINGLE);
+  const BRACKETBLOCK* pblk = BracketBlockOf(IDR_MONTHLY, IDR_SINGLE);
   ASSERT_NE(pblk, nullptr);
   EXPECT_EQ(pblk->dBase28, 253.80);
   EXPECT_NE(pblk->dBase28, 0.15 * (1896 - 204));
   EXPECT_EQ(pblk->dBase31, 830.04);
-  for (const BRACKETBLOCK &blk : aBracketBlocks) {
+  for (const BRACKETBLOCK& blk : aBracketBlocks) {
     EXPECT_LT(blk.dLower, blk.dMiddle);
     EXPECT_LT(blk.dMiddle, blk.dTop);
     EXPECT_NEAR(blk.dBase28, 0.15 * (blk.dMiddle - blk.dLower), 1e-9);
@@ -72,8 +72,8 @@ TEST(WithholdingConstants, StatusChoosesTheTableAndCycleTheRow) {
       {IDR_WEEKLY, IDR_SINGLE, 47},             {IDR_WEEKLY, IDR_MARRIEDJOINT, 115},
   };
   // clang-format on
-  for (const auto &c : aCases) {
-    const BRACKETBLOCK *pblk = BracketBlockOf(c.idPayCycle, c.idStatus);
+  for (const auto& c : aCases) {
+    const BRACKETBLOCK* pblk = BracketBlockOf(c.idPayCycle, c.idStatus);
     ASSERT_NE(pblk, nullptr) << c.idPayCycle << "/" << c.idStatus;
     EXPECT_EQ(pblk->dLower, c.dLower) << c.idPayCycle << "/" << c.idStatus;
   }
@@ -87,10 +87,10 @@ TEST(FederalWithholding, GivesTheScheduleFigures) {
     SHORT sExemptions;
     double dSalary;
     double dExpected;
-    const char *pszShown;
+    const char* pszShown;
   } aCases[] = {
       {IDR_WEEKLY, IDR_SINGLE, 0, 47.00, 0.0, "0.00"},
-      {IDR_WEEKLY, IDR_SINGLE, 0, 47.01, 0.0014999999999997014, "0.00"},        // 0.0015
+      {IDR_WEEKLY, IDR_SINGLE, 0, 47.01, 0.0014999999999997014, "0.00"},  // 0.0015
       {IDR_WEEKLY, IDR_SINGLE, 0, 438.00, 58.65, "58.65"},
       {IDR_WEEKLY, IDR_SINGLE, 0, 913.00, 191.65, "191.65"},
       {IDR_WEEKLY, IDR_SINGLE, 0, 1000.00, 218.62, "218.62"},
@@ -106,7 +106,7 @@ TEST(FederalWithholding, GivesTheScheduleFigures) {
       // In plain binary64, (998.40 - 231) x 0.15 is 115.11, a unit above.
       {IDR_BIWEEKLY, IDR_MARRIEDJOINT, 0, 998.40, 115.10999999999999, "115.11"},
   };
-  for (const auto &c : aCases) {
+  for (const auto& c : aCases) {
     for (ULONG idStatus : {c.idStatus, (ULONG)IDR_MARRIEDSEPARATE, (ULONG)IDR_HEADOFHOUSEHOLD}) {
       if (c.idStatus == IDR_MARRIEDJOINT && idStatus != c.idStatus) continue;
       double d = Withholding(c.idPayCycle, idStatus, c.sExemptions, c.dSalary);
@@ -127,8 +127,8 @@ TEST(FederalWithholding, TakesTheTaxableAmountAsStoredBinary64) {
 
 TEST(FederalWithholding, UnorderedAndInfiniteAmounts) {
   const double dInf = std::numeric_limits<double>::infinity();
-  EXPECT_TRUE(std::isnan(Withholding(IDR_WEEKLY, IDR_SINGLE, 0,
-                                     std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_TRUE(
+      std::isnan(Withholding(IDR_WEEKLY, IDR_SINGLE, 0, std::numeric_limits<double>::quiet_NaN())));
   EXPECT_EQ(Withholding(IDR_WEEKLY, IDR_SINGLE, 0, dInf), dInf);
   EXPECT_EQ(Withholding(IDR_WEEKLY, IDR_SINGLE, 0, -dInf), 0.0);
   EXPECT_EQ(Withholding(IDR_WEEKLY, IDR_SINGLE, -32768, 0.0),
@@ -139,9 +139,13 @@ TEST(FederalWithholding, UnorderedAndInfiniteAmounts) {
 TEST(FederalWithholding, UnknownStatusOrCycleGivesNotANumber) {
   const struct {
     ULONG idPayCycle, idStatus;
-  } aCases[] = {{0, 0}, {IDR_BIWEEKLY, 0}, {0, IDR_MARRIEDJOINT}, {2219, IDR_SINGLE},
-                {IDR_WEEKLY, 2216}, {IDR_MONTHLY, 0xFFFFFFFFu}};
-  for (const auto &c : aCases) {
+  } aCases[] = {{0, 0},
+                {IDR_BIWEEKLY, 0},
+                {0, IDR_MARRIEDJOINT},
+                {2219, IDR_SINGLE},
+                {IDR_WEEKLY, 2216},
+                {IDR_MONTHLY, 0xFFFFFFFFu}};
+  for (const auto& c : aCases) {
     double d = Withholding(c.idPayCycle, c.idStatus, 0, 1000.0);
     EXPECT_TRUE(std::isnan(d)) << c.idPayCycle << "/" << c.idStatus << " gave " << d;
     EXPECT_EQ(Shown(d), "nan");

@@ -46,8 +46,8 @@ inline std::vector<USHORT> firstWordsOf(const MessageLog& log, ULONG msg) {
 // "WM_COMMAND(mp1 0x1, mp2 0x1) to 0x10003", for failure messages.
 inline std::string describe(const SeenMessage& seen) {
   char numbers[64];
-  std::snprintf(numbers, sizeof numbers, "(mp1 0x%lx, mp2 0x%lx)", static_cast<unsigned long>(seen.mp1),
-                static_cast<unsigned long>(seen.mp2));
+  std::snprintf(numbers, sizeof numbers, "(mp1 0x%lx, mp2 0x%lx)",
+                static_cast<unsigned long>(seen.mp1), static_cast<unsigned long>(seen.mp2));
   std::string text = pm::messageName(seen.msg) + numbers;
   if (seen.hwnd) {
     std::snprintf(numbers, sizeof numbers, " to 0x%lx", static_cast<unsigned long>(seen.hwnd));

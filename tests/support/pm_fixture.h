@@ -38,8 +38,8 @@ class HeadlessTest : public ::testing::Test {
   }
   // Every scripted step was run, and the program never waited for input the script did not give.
   void expectScriptUsedUp() {
-    EXPECT_FALSE(driver_.starved()) << "the program waited for input the test never gave: "
-                                    << driver_.starvedWhere();
+    EXPECT_FALSE(driver_.starved())
+        << "the program waited for input the test never gave: " << driver_.starvedWhere();
     EXPECT_EQ(driver_.pendingSteps(), 0u) << "script steps the test never reached";
     EXPECT_EQ(driver_.paintFault(), "") << "painting by damage left the screen wrong";
   }
@@ -54,7 +54,9 @@ class HeadlessTest : public ::testing::Test {
   HAB anchorBlock() const { return anchor_; }
   HMQ messageQueue() const { return queue_; }
   // Every WinMessageBox shown since the test began, in order.
-  const std::vector<pm::dialog::MessageBoxRecord>& messageBoxes() const { return messageBoxes_.boxes(); }
+  const std::vector<pm::dialog::MessageBoxRecord>& messageBoxes() const {
+    return messageBoxes_.boxes();
+  }
 
   // The screen as last composed, framed so that a failure message shows it plainly.
   std::string screenDump() const {

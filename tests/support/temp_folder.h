@@ -48,7 +48,8 @@ class TempFolder {
     // A test may have made a folder unreadable or unwritable; give them back to remove them.
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
-      if (entry.is_directory(ec)) std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ec);
+      if (entry.is_directory(ec))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path_, ec);
   }
   TempFolder(const TempFolder&) = delete;

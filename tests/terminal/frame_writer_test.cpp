@@ -88,7 +88,8 @@ class TerminalModel {
     }
     if ((shifted_ ? g1Lines_ : g0Lines_) && ch >= 0x5F && ch <= 0x7E) ch = lineGlyph(ch);
     cells_[row_ * columns_ + column_] = Shown{ch, style_};
-    if (column_ < columns_ - 1) ++column_; else pendingWrap_ = true;
+    if (column_ < columns_ - 1) ++column_;
+    else pendingWrap_ = true;
   }
 
   void erase(int from, int count) {
@@ -115,7 +116,8 @@ class TerminalModel {
     bool priv = false;
     if (i < bytes.size() && bytes[i] == '?') priv = true, ++i;
     std::vector<int> parameters{0};
-    while (i < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
+    while (i < bytes.size() &&
+           (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
       if (bytes[i] == ';') parameters.push_back(0);
       else parameters.back() = parameters.back() * 10 + (bytes[i] - '0');
       ++i;
@@ -273,7 +275,8 @@ TEST_P(FrameWriterTest, EveryFrameShowsTheGridOnTheModelTerminal) {
     const char32_t fill = glyphs[random() % 3 == 0 ? random() % std::size(glyphs) : 0];
     // Every cell written is marked, as the painting layer marks it.
     for (int row = top; row < top + height; ++row) {
-      for (int column = left; column < left + width; ++column) grid.at(column, row) = Cell{fill, role, 0};
+      for (int column = left; column < left + width; ++column)
+        grid.at(column, row) = Cell{fill, role, 0};
       grid.touch(row, left, left + width);
     }
     for (int n = random() % 6; n > 0; --n) {
@@ -400,7 +403,8 @@ TEST(FrameWriter, BoldIsABrightColourNotAResetOnASixteenColourTerminal) {
   grid.touch(1, 0, 20);
   std::string bytes;
   writer.frame(grid, 20, 3, Caret{}, bytes);
-  EXPECT_EQ(bytes.find("\033[0"), std::string::npos) << "a reset in " << testing::PrintToString(bytes);
+  EXPECT_EQ(bytes.find("\033[0"), std::string::npos)
+      << "a reset in " << testing::PrintToString(bytes);
   EXPECT_EQ(bytes.find("\033[1"), std::string::npos) << "bold in " << testing::PrintToString(bytes);
   EXPECT_NE(bytes.find("97"), std::string::npos)
       << "no bright white in " << testing::PrintToString(bytes);

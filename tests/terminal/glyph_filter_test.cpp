@@ -26,7 +26,8 @@ TEST(AsciiStandIn, EveryGlyphOfTheWindowSystemHasAPrintableAsciiOne) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    EXPECT_EQ(asciiStandIn(c.glyph), c.expected) << "for U+" << std::hex << static_cast<unsigned>(c.glyph);
+    EXPECT_EQ(asciiStandIn(c.glyph), c.expected)
+        << "for U+" << std::hex << static_cast<unsigned>(c.glyph);
   }
 }
 

@@ -42,7 +42,10 @@ pm::CellGrid screen(int columns, int rows, const std::string& last) {
   put(grid, 0, 4, U"READY", pm::Role::MenuHighlight);
   put(grid, 0, 3, U"DIM", pm::Role::Window, pm::kAttrDim);  // under a shadow: kept, dimmed
   // Control characters in cells must come out as visible substitutes, never as sequences.
-  put(grid, 0, 5, U"<\x1b[2J|\x9b" U"2J|\x07|\x7f>END", pm::Role::Entry);
+  put(grid, 0, 5,
+      U"<\x1b[2J|\x9b"
+      U"2J|\x07|\x7f>END",
+      pm::Role::Entry);
   std::u32string text;
   for (unsigned char byte : last) text += byte;
   put(grid, 0, 7, text, pm::Role::EntryFocus);
@@ -68,12 +71,8 @@ std::string describe(const pm::InputEvent& event) {
     case pm::InputKind::Resize:
       std::snprintf(line, sizeof line, "resize %dx%d", event.columns, event.rows);
       break;
-    case pm::InputKind::Close:
-      std::snprintf(line, sizeof line, "close");
-      break;
-    case pm::InputKind::Redraw:
-      std::snprintf(line, sizeof line, "redraw");
-      break;
+    case pm::InputKind::Close: std::snprintf(line, sizeof line, "close"); break;
+    case pm::InputKind::Redraw: std::snprintf(line, sizeof line, "redraw"); break;
     case pm::InputKind::Paste: {
       std::string text;
       for (char32_t ch : event.text) text += ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '.';
@@ -106,8 +105,8 @@ int main(int argc, char** argv) {
     logLine("refused " + why);
     return 1;
   }
-  logLine("pid " + std::to_string(getpid()) + " size " + std::to_string(backend->columns()) +
-          "x" + std::to_string(backend->rows()));
+  logLine("pid " + std::to_string(getpid()) + " size " + std::to_string(backend->columns()) + "x" +
+          std::to_string(backend->rows()));
   std::string last = "no event yet";
   pm::Caret caret{true, 6, 4};
   backend->present(screen(backend->columns(), backend->rows(), last), caret);
