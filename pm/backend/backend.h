@@ -136,6 +136,8 @@ enum class InputKind : uint8_t {
   WindowGeometry,   // the window manager or the user moved or sized it: its real rect
   WindowActivated,  // the focus came to it; the core activates it (or its modal dialog)
   WindowClose,      // the window manager asked to close it: WM_CLOSE, as its system menu's Close
+  WindowMinimized,  // the window manager (or a task bar) iconified a frame: it is minimized
+  WindowRestored,   // the window manager showed an iconified frame again: restored, activated
 };
 
 struct KeyInput {
@@ -207,6 +209,9 @@ struct TopLevelInfo {
   bool modal = false;  // its owner is disabled while it is up
   bool movable = false;
   bool sizable = false;
+  // A frame minimized in the core. A backend with a window manager iconifies the real window
+  // (and leaves it where it was); one without shows the minimized frame at rect, as any other.
+  bool minimized = false;
   std::string title;  // UTF-8
   bool operator==(const TopLevelInfo&) const = default;
 };

@@ -289,6 +289,19 @@ void handleWindowClose(const pm::InputEvent& event) {
   post(client ? client : w->handle, WM_CLOSE, MPVOID, MPVOID);
 }
 
+// The window manager iconified a frame, or showed it again: the frame is minimized or
+// restored (its WM_MINMAXFRAME places it and sets its menus, as for its system menu's Minimize
+// and Restore), and a restored frame is activated (or its modal dialog), so that the focus
+// comes back to it.
+void handleWindowMinimized(const pm::InputEvent& event, bool minimized) {
+  Window* w = topLevelNamed(event.window);
+  if (!w || !isOfFrameClass(w->handle)) return;
+  const HWND frame = w->handle;
+  if (((w->style & WS_MINIMIZED) != 0) != minimized)
+    WinSetWindowPos(frame, 0, 0, 0, 0, 0, minimized ? SWP_MINIMIZE : SWP_RESTORE);
+  if (!minimized && lookup(frame)) activateOrItsModal(frame);
+}
+
 }  // namespace
 
 namespace pm::core {
@@ -339,6 +352,8 @@ void handleInput(const InputEvent& event) {
     case InputKind::WindowGeometry: handleWindowGeometry(event); break;
     case InputKind::WindowActivated: handleWindowActivated(event); break;
     case InputKind::WindowClose: handleWindowClose(event); break;
+    case InputKind::WindowMinimized: handleWindowMinimized(event, true); break;
+    case InputKind::WindowRestored: handleWindowMinimized(event, false); break;
   }
 }
 

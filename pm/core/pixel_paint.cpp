@@ -140,6 +140,7 @@ pm::TopLevelInfo infoOf(const Window* w) {
   info.modal = w->modal;
   info.movable = info.kind != pm::TopLevelKind::Menu && isOfFrameClass(w->handle) && !w->fixedPlace;
   info.sizable = (w->style & FS_SIZEBORDER) != 0;
+  info.minimized = info.kind == pm::TopLevelKind::Frame && (w->style & WS_MINIMIZED) != 0;
   for (unsigned char byte : w->text) pm::appendUtf8(info.title, pm::cp437ToUnicode(byte));
   return info;
 }

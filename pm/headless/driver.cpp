@@ -445,6 +445,16 @@ Driver& Driver::windowClose(HWND topLevel) {
   return *this;
 }
 
+Driver& Driver::windowMinimized(HWND topLevel) {
+  impl_->addEvents({windowEvent(InputKind::WindowMinimized, topLevel)});
+  return *this;
+}
+
+Driver& Driver::windowRestored(HWND topLevel) {
+  impl_->addEvents({windowEvent(InputKind::WindowRestored, topLevel)});
+  return *this;
+}
+
 bool Driver::pixels() const { return impl_->pixelScreen != nullptr; }
 
 PixelSurface Driver::desktopPicture() const {

@@ -73,6 +73,9 @@ class Driver {
   Driver& windowGeometry(HWND topLevel, int x, int y, int cx, int cy);  // lower-left origin
   Driver& windowActivated(HWND topLevel);
   Driver& windowClose(HWND topLevel);
+  // The window manager iconified a frame's window, or showed it again.
+  Driver& windowMinimized(HWND topLevel);
+  Driver& windowRestored(HWND topLevel);
   bool pixels() const;
   // Every visible top-level window's last surface, bottom to top, put together over the
   // desktop colour: device pixels, width x height times the scale.

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "pm/core/pm_core.h"
@@ -75,7 +76,7 @@ void X11Backend::handleEvent(xcb_generic_event_t* event) {
       const auto& expose = *reinterpret_cast<xcb_expose_event_t*>(event);
       XWindow* w = byX(expose.window);
       if (!w) return;
-      if (w->surfaceCurrent()) {
+      if (w->surfaceCurrent() && !iconifiedByManager(w->info)) {
         images_.put(w->window, *w->surface, {expose.x, expose.y, expose.width, expose.height});
       } else {
         w->sendWhole = true;
@@ -139,8 +140,15 @@ void X11Backend::handleEvent(xcb_generic_event_t* event) {
     case XCB_PROPERTY_NOTIFY: {
       const auto& property = *reinterpret_cast<xcb_property_notify_event_t*>(event);
       display_->lastTime = property.time;
-      if (property.window == display_->root() && property.atom == display_->atoms()._NET_WORKAREA)
-        layout_ = readScreenLayout(*display_);  // the scale stays the one we started with
+      const Atoms& atoms = display_->atoms();
+      if (property.window == display_->root()) {
+        if (property.atom == atoms._NET_WORKAREA)
+          layout_ = readScreenLayout(*display_);  // the scale stays the one we started with
+        else if (property.atom == atoms._NET_SUPPORTING_WM_CHECK)
+          windowManager_ = display_->windowManager() != 0;
+      } else if (property.atom == atoms.WM_STATE) {
+        if (XWindow* w = byX(property.window)) handleWmState(*w);
+      }
       return;
     }
     default: return;
@@ -174,6 +182,25 @@ void X11Backend::handleConfigure(const xcb_configure_notify_event_t& configure) 
   e.window = w->id;
   e.rect = {r.x, r.y, r.width, r.height};
   push(e);
+}
+
+// ICCCM WM_STATE, which the window manager keeps on each window it manages: IconicState when
+// it (or a task bar through it) iconified the window, NormalState when it shows it. A frame
+// the core does not know as minimized is minimized there, and one it does is restored; a change
+// that the core asked for itself is already known to it.
+void X11Backend::handleWmState(XWindow& w) {
+  const std::string value = readProperty(display_->connection(), w.window,
+                                         display_->atoms().WM_STATE, display_->atoms().WM_STATE, 2);
+  if (value.size() < 4) return;
+  uint32_t state = 0;
+  std::memcpy(&state, value.data(), 4);
+  constexpr uint32_t kNormalState = 1, kIconicState = 3;
+  if (state != kNormalState && state != kIconicState) return;  // withdrawn: we hid it
+  const bool iconic = state == kIconicState;
+  if (iconic == w.iconic) return;
+  w.iconic = iconic;
+  if (w.info.kind != TopLevelKind::Frame || iconic == w.info.minimized) return;
+  push(iconic ? InputKind::WindowMinimized : InputKind::WindowRestored, w.id);
 }
 
 void X11Backend::pushMouse(XWindow& window, int rootX, int rootY, int button, MouseAction action) {

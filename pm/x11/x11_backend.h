@@ -138,6 +138,11 @@ class X11Backend final : public Backend {
 
  private:
   bool live() const { return display_ && !gone_; }
+  // A frame minimized in the core while a window manager runs: its X window is iconified,
+  // kept at its place and size, and not drawn (the core's minimized picture is not shown).
+  bool iconifiedByManager(const TopLevelInfo& info) const {
+    return windowManager_ && info.kind == TopLevelKind::Frame && info.minimized;
+  }
 
   void push(InputEvent event) {
     event.timeMs = nowMs();
@@ -178,6 +183,7 @@ class X11Backend final : public Backend {
   void readEvents();
   void handleEvent(xcb_generic_event_t* event);
   void handleConfigure(const xcb_configure_notify_event_t& configure);
+  void handleWmState(XWindow& window);
   void handleButton(const xcb_button_press_event_t& button, bool press);
   void handleMotion(const xcb_motion_notify_event_t& motion);
   void handleScreenChange();

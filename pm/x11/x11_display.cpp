@@ -146,13 +146,19 @@ void Display::queryExtensions() {
   }
 }
 
+// A window manager that went away may leave its check window's name on the root: it counts
+// only while that window lives and names itself (the freedesktop.org convention).
 xcb_window_t Display::windowManager() const {
-  const std::string check =
-      readProperty(connection_, root(), atoms_._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
-  if (check.size() < 4) return 0;
-  xcb_window_t window = 0;
-  std::memcpy(&window, check.data(), 4);
-  return window;
+  const auto checkWindowOf = [this](xcb_window_t window) -> xcb_window_t {
+    const std::string check =
+        readProperty(connection_, window, atoms_._NET_SUPPORTING_WM_CHECK, XCB_ATOM_WINDOW, 1);
+    if (check.size() < 4) return 0;
+    xcb_window_t named = 0;
+    std::memcpy(&named, check.data(), 4);
+    return named;
+  };
+  const xcb_window_t window = checkWindowOf(root());
+  return window != 0 && checkWindowOf(window) == window ? window : 0;
 }
 
 std::string readProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,

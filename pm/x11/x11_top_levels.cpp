@@ -10,7 +10,7 @@
 namespace pm::x11 {
 
 void X11Backend::configure(XWindow& w, const DeviceRect& rect) {
-  if (rect == w.placed) return;
+  if (rect == w.placed || iconifiedByManager(w.info)) return;
   w.placed = rect;
   if (!w.popup()) setNormalHints(*display_, w.window, rect, w.info.sizable);
   const uint32_t values[] = {static_cast<uint32_t>(rect.x), static_cast<uint32_t>(rect.y),
@@ -143,10 +143,21 @@ void X11Backend::syncTopLevel(const TopLevelInfo& info) {
   if (info.title != w->info.title) setWindowTitle(*display_, w->window, info.title);
   if (info.modal != w->info.modal) setModal(*display_, *w, info.modal, windowManager_);
   const bool sizableChanged = info.sizable != w->info.sizable;
+  const bool wasIconified = iconifiedByManager(w->info);
   w->info = info;
   if (sizableChanged) setNormalHints(*display_, w->window, w->placed, info.sizable);
   configure(*w, rect);
   showOrHide(*w, info.visible);
+  // Minimized and restored through the window manager: iconified (ICCCM WM_CHANGE_STATE), and
+  // mapped again, which brings an iconified window back, and made the active window.
+  const bool iconified = iconifiedByManager(info);
+  if (iconified && !wasIconified && w->mapped && !w->iconic) {
+    requestIconify(*display_, w->window);
+    w->sendWhole = true;  // what it shows when it comes back is composed then
+  } else if (!iconified && wasIconified && w->mapped && w->iconic) {
+    xcb_map_window(display_->connection(), w->window);
+    requestActivation(*display_, w->window);
+  }
 }
 
 void X11Backend::destroyTopLevel(uint32_t id) {
@@ -186,7 +197,7 @@ void X11Backend::presentSurface(uint32_t id, const PixelSurface& surface,
   w->surfaceWidth = surface.width;
   w->surfaceHeight = surface.height;
   // An unshown window is drawn by the expose that showing it brings.
-  if (!w->viewable) return;
+  if (!w->viewable || iconifiedByManager(w->info)) return;
   if (w->sendWhole) {
     images_.put(w->window, surface, {0, 0, surface.width, surface.height});
     w->sendWhole = false;

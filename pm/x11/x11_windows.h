@@ -22,6 +22,7 @@ struct XWindow {
   DeviceRect actual;      // where the server last said it is
   bool mapped = false;    // we asked for it to be shown
   bool viewable = false;  // the server has shown it (MapNotify)
+  bool iconic = false;    // the window manager last set WM_STATE to IconicState
   bool popup() const { return info.kind == TopLevelKind::Menu; }
   // The surface last presented: an expose is repainted from it while it is still that one
   // (same memory, same size); otherwise the next present sends it whole.

@@ -53,4 +53,38 @@ TEST_F(PixelShellTest, TheMainWindowStaysOnADesktopThatShrinksAndComesBack) {
   RunLoop();
 }
 
+// The window manager iconifies the main window and shows it again: the core minimizes the frame
+// as its Minimize does and tells the backend so, and the restore puts it back at its place with
+// the focus where it was; the system menu's own Minimize tells the backend the same.
+TEST_F(PixelShellTest, TheWindowManagersMinimizeAndRestoreReachTheFrame) {
+  CreateMainWindow();
+  HWND focus = NULLHANDLE;
+  driver.then([&] { focus = WinQueryFocus(HWND_DESKTOP); });
+  driver.windowMinimized(hwndFrame).then([&] {
+    SWP swp{};
+    WinQueryWindowPos(hwndFrame, &swp);
+    EXPECT_TRUE(swp.fl & SWP_MINIMIZE);
+    EXPECT_TRUE(driver.topLevel(hwndFrame)->minimized);
+    EXPECT_NE(driver.topLevel(hwndFrame)->rect, (pm::PixelRect{55, 350, 525, 75}));
+  });
+  driver.windowMinimized(hwndFrame);  // told twice, as a second WM_STATE change: no change
+  driver.windowRestored(hwndFrame).then([&] {
+    SWP swp{};
+    WinQueryWindowPos(hwndFrame, &swp);
+    EXPECT_FALSE(swp.fl & SWP_MINIMIZE);
+    const pm::TopLevelInfo* info = driver.topLevel(hwndFrame);
+    EXPECT_FALSE(info->minimized);
+    EXPECT_EQ(info->rect, (pm::PixelRect{55, 350, 525, 75}));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hwndFrame);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), focus);
+    WinSendMsg(hwndFrame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE),
+               MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  });
+  driver.then([&] {
+    EXPECT_TRUE(driver.topLevel(hwndFrame)->minimized) << "the system menu's Minimize untold";
+    WinPostMsg(hwndClient, WM_QUIT, MPVOID, MPVOID);
+  });
+  RunLoop();
+}
+
 }  // namespace

@@ -81,7 +81,9 @@ std::string describe(const pm::InputEvent& event) {
     }
     case pm::InputKind::WindowGeometry:
     case pm::InputKind::WindowActivated:
-    case pm::InputKind::WindowClose:  // pixel backends only
+    case pm::InputKind::WindowClose:
+    case pm::InputKind::WindowMinimized:
+    case pm::InputKind::WindowRestored:  // pixel backends only
       std::snprintf(line, sizeof line, "window event");
       break;
   }

@@ -365,6 +365,48 @@ def case_maximize_to_work_area(session):
     exit_program(session)
 
 
+def wm_state(session, window):
+    """The WM_STATE the window manager keeps on a window, as xprop reads it ("Normal", "Iconic"),
+    or "" when it has none."""
+    shown = session.server.run(["xprop", "-id", str(window[0]), "WM_STATE"])
+    for line in shown.splitlines():
+        if "window state:" in line:
+            return line.split(":", 1)[1].strip()
+    return ""
+
+
+def case_minimize(session):
+    # With openbox, Minimize (the frame's minimize button: openbox keeps Alt+Space for itself)
+    # iconifies the real window, and openbox's restore (_NET_ACTIVE_WINDOW, as a task bar sends
+    # it) brings the main window back at its place with the keyboard. Without a window manager
+    # the system menu's Minimize shows the window system's own minimized window at the bottom
+    # left, and Enter restores it.
+    main = start_to_main_window(session)
+    place = main[2:]
+    if options.wm == "openbox":
+        session.server.run(["xdotool", "mousemove", str(55 + 489), str(HEIGHT - 350 - 75 + 14),
+                            "click", "1"], check=True)
+        session.server.wait(lambda: wm_state(session, main) == "Iconic",
+                            "WM_STATE IconicState after the minimize button")
+        if [w for w in session.server.windows() if w[1] == TITLE]:
+            raise Failure("the iconified main window is still shown")
+        session.server.run(["xdotool", "windowactivate", str(main[0])], check=True)
+        session.server.wait(lambda: wm_state(session, main) == "Normal",
+                            "WM_STATE NormalState after openbox's restore")
+    else:
+        session.server.keys("alt+space")
+        session.steps.append("alt: ")
+        session.step("type:n")
+        minimized = session.expect_windows("the window system's minimized main window")[TITLE]
+        if minimized[3] + minimized[5] != HEIGHT or minimized[2] != 0:
+            raise Failure(f"the minimized window is not at the bottom left: {minimized[2:]}")
+        session.step("key:newline")
+    restored = session.expect_windows("the main window restored at its place")[TITLE]
+    expect_equal(place, restored[2:], "the restored main window's place")
+    exit_program(session)  # Alt+X reaches the restored window
+    expect_equal(FIRST_START_RECORD, read_profile(session.folder), "NURVO.PFL")
+
+
 def case_click_on_owner_keeps_the_dialog(session):
     # While Wage Entry is up the main window is disabled: a click on it leaves the dialog in
     # front with the keyboard (a window manager that raised and focused the owner is undone).
