@@ -194,7 +194,6 @@ void X11Backend::handleWmState(XWindow& w) {
   if (value.size() < 4) return;
   uint32_t state = 0;
   std::memcpy(&state, value.data(), 4);
-  constexpr uint32_t kNormalState = 1, kIconicState = 3;
   if (state != kNormalState && state != kIconicState) return;  // withdrawn: we hid it
   const bool iconic = state == kIconicState;
   if (iconic == w.iconic) return;

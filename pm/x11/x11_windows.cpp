@@ -25,7 +25,6 @@ namespace {
 constexpr uint32_t kUSPosition = 1, kUSSize = 2, kPPosition = 4, kPSize = 8, kPMinSize = 16,
                    kPMaxSize = 32, kPWinGravity = 512;
 constexpr uint32_t kInputHint = 1, kStateHint = 2;
-constexpr uint32_t kNormalState = 1, kIconicState = 3;
 constexpr uint32_t kMotifDecorationsFlag = 2;
 constexpr uint32_t kNetWmStateRemove = 0, kNetWmStateAdd = 1;
 

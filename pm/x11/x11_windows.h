@@ -14,6 +14,9 @@
 
 namespace pm::x11 {
 
+// ICCCM's window states, as WM_HINTS, WM_STATE and WM_CHANGE_STATE carry them.
+inline constexpr uint32_t kNormalState = 1, kIconicState = 3;
+
 struct XWindow {
   uint32_t id = 0;  // the window system's name for it (TopLevelInfo::id)
   xcb_window_t window = 0;
