@@ -144,14 +144,41 @@ void X11Backend::handleEvent(xcb_generic_event_t* event) {
       if (property.window == display_->root()) {
         if (property.atom == atoms._NET_WORKAREA)
           layout_ = readScreenLayout(*display_);  // the scale stays the one we started with
-        else if (property.atom == atoms._NET_SUPPORTING_WM_CHECK)
-          windowManager_ = display_->windowManager() != 0;
+        else if (property.atom == atoms._NET_SUPPORTING_WM_CHECK) windowManagerChanged();
       } else if (property.atom == atoms.WM_STATE) {
         if (XWindow* w = byX(property.window)) handleWmState(*w);
       }
       return;
     }
+    case XCB_DESTROY_NOTIFY:
+      if (reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == windowManager_)
+        windowManagerChanged();
+      return;
     default: return;
+  }
+}
+
+// The window manager is its check window, watched so that its end is seen even when it leaves
+// the root's property behind. One that goes away leaves the frames it iconified to us: each
+// minimized frame is shown as the core has it, its minimized window at the lower left.
+void X11Backend::windowManagerChanged() {
+  const bool had = windowManager_ != 0;
+  windowManager_ = display_->windowManager();
+  if (windowManager_) {
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(display_->connection(), windowManager_, XCB_CW_EVENT_MASK,
+                                 &events);
+  }
+  if (!had || windowManager_) return;
+  focused_ = focusAsked_ = 0;  // the focus it gave went with it: ours gives it again
+  for (auto& [id, w] : windows_) {
+    if (w.info.kind != TopLevelKind::Frame || !w.info.minimized) continue;
+    w.iconic = false;
+    const PixelRect& r = w.info.rect;
+    configure(w, deviceRectOf(layout_, r.x, r.y, r.width, r.height));
+    if (w.mapped) xcb_map_window(display_->connection(), w.window);
+    if (w.surfaceCurrent())
+      images_.put(w.window, *w.surface, {0, 0, w.surface->width, w.surface->height});
   }
 }
 

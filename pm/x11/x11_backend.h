@@ -39,7 +39,7 @@ class X11Backend final : public Backend {
         images_(*display_),
         clipboard_(*display_) {
     layout_ = readScreenLayout(*display_);
-    windowManager_ = display_->windowManager() != 0;
+    windowManagerChanged();
     images_.start(true);
     clipboard_.start();
     xcb_connection_t* c = display_->connection();
@@ -141,7 +141,7 @@ class X11Backend final : public Backend {
   // A frame minimized in the core while a window manager runs: its X window is iconified,
   // kept at its place and size, and not drawn (the core's minimized picture is not shown).
   bool iconifiedByManager(const TopLevelInfo& info) const {
-    return windowManager_ && info.kind == TopLevelKind::Frame && info.minimized;
+    return windowManager_ != 0 && info.kind == TopLevelKind::Frame && info.minimized;
   }
 
   void push(InputEvent event) {
@@ -184,6 +184,7 @@ class X11Backend final : public Backend {
   void handleEvent(xcb_generic_event_t* event);
   void handleConfigure(const xcb_configure_notify_event_t& configure);
   void handleWmState(XWindow& window);
+  void windowManagerChanged();
   void handleButton(const xcb_button_press_event_t& button, bool press);
   void handleMotion(const xcb_motion_notify_event_t& motion);
   void handleScreenChange();
@@ -200,7 +201,7 @@ class X11Backend final : public Backend {
   ImageWriter images_;
   Clipboard clipboard_;
   ScreenLayout layout_;
-  bool windowManager_ = false;
+  xcb_window_t windowManager_ = 0;  // its check window, or 0 when none runs
   std::map<uint32_t, XWindow> windows_;
   std::vector<uint32_t> stacking_;  // bottom to top, as the core last said
   std::deque<InputEvent> pending_;

@@ -141,7 +141,7 @@ void X11Backend::syncTopLevel(const TopLevelInfo& info) {
     return;
   }
   if (info.title != w->info.title) setWindowTitle(*display_, w->window, info.title);
-  if (info.modal != w->info.modal) setModal(*display_, *w, info.modal, windowManager_);
+  if (info.modal != w->info.modal) setModal(*display_, *w, info.modal, windowManager_ != 0);
   const bool sizableChanged = info.sizable != w->info.sizable;
   const bool wasIconified = iconifiedByManager(w->info);
   w->info = info;

@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from profile_record import EXAMPLE_RECORD, read_profile, record, write_profile  # noqa: E402
 from script_cases import script_main  # noqa: E402
-from terminal_harness import DEADLINE, Failure  # noqa: E402
+from terminal_harness import DEADLINE, Failure, Skip  # noqa: E402
 from x11_harness import XProgram, XServer, difference, read_ppm  # noqa: E402
 
 WIDTH, HEIGHT = 1280, 1024
@@ -404,6 +404,25 @@ def case_minimize(session):
     restored = session.expect_windows("the main window restored at its place")[TITLE]
     expect_equal(place, restored[2:], "the restored main window's place")
     exit_program(session)  # Alt+X reaches the restored window
+    expect_equal(FIRST_START_RECORD, read_profile(session.folder), "NURVO.PFL")
+
+
+def case_window_manager_leaves_while_minimized(session):
+    # openbox ends while the main window is iconified: the window is then the window system's
+    # own minimized window at the lower left, with the keyboard, and Enter restores it.
+    if options.wm == "none":
+        raise Skip("a case for a window manager that goes away")
+    main = start_to_main_window(session)
+    session.server.run(["xdotool", "mousemove", str(55 + 489), str(HEIGHT - 350 - 75 + 14),
+                        "click", "1"], check=True)
+    session.server.wait(lambda: wm_state(session, main) == "Iconic", "the iconified main window")
+    session.server.wm.terminate()
+    session.server.wm.wait()
+    session.steps += ["alt: ", "type:n"]  # the same minimized window, as the system menu makes it
+    session.expect_windows("the minimized main window after openbox left")
+    session.step("key:newline")
+    session.expect_windows("the main window restored by Enter")
+    exit_program(session)
     expect_equal(FIRST_START_RECORD, read_profile(session.folder), "NURVO.PFL")
 
 
