@@ -7,7 +7,7 @@ set -euo pipefail
 # tests run it under Xvfb with and without openbox, driven by xdotool and read with xwininfo.
 x11_packages=(pkg-config libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xkb-dev
               libxcb-damage0-dev libxcb-xtest0-dev libxkbcommon-dev libxkbcommon-x11-dev
-              librsvg2-bin xvfb xdotool openbox x11-utils x11-xserver-utils)
+              librsvg2-bin xvfb xdotool openbox x11-utils x11-xserver-utils xterm)
 packages=(cmake g++ make libgtest-dev libncurses-dev libfreetype-dev libpng-dev fonts-dejavu-core
           tmux python3 procps clang-format-14 "${x11_packages[@]}" ${NURVO_EXTRA_PACKAGES:-})
 
