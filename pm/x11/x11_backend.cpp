@@ -109,6 +109,23 @@ void X11Backend::handleEvent(xcb_generic_event_t* event) {
       push(InputKind::WindowActivated, w->id);
       return;
     }
+    case XCB_FOCUS_OUT: {
+      // Without a window manager nobody gives the focus but us. One that has just ended may
+      // still hand it to the pointer's root after we took it back (openbox does on its way
+      // out): focus that went to no window is taken again at the next wait. Focus another
+      // program took is left with it.
+      const auto& focus = *reinterpret_cast<xcb_focus_out_event_t*>(event);
+      if (windowManager_ || focus.mode == XCB_NOTIFY_MODE_GRAB ||
+          focus.mode == XCB_NOTIFY_MODE_UNGRAB || focus.event != focused_)
+        return;
+      xcb_connection_t* c = display_->connection();
+      if (auto* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) {
+        if (reply->focus == XCB_NONE || reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+          focused_ = focusAsked_ = 0;
+        std::free(reply);
+      }
+      return;
+    }
     case XCB_KEY_PRESS: {
       const auto& key = *reinterpret_cast<xcb_key_press_event_t*>(event);
       display_->lastTime = key.time;
