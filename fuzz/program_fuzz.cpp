@@ -290,10 +290,13 @@ void addCheckpoint(pm::headless::Driver& driver) {
   });
 }
 
-// A command of the menu, sent as choosing its item sends it, once the program waits for input
-// (in whatever window has it then).
+// A command of the menu, sent as choosing its item sends it, once the program waits for input,
+// while the main window takes input: a person reaches the menu only then, and a command posted
+// while another's dialog is up would run inside that dialog's modal loop, where no person can
+// bring it.
 void sendCommand(pm::headless::Driver& driver, MenuCommand command) {
   driver.then([command] {
+    if (!WinIsWindowEnabled(hwndFrame)) return;
     if (command.system)
       WinPostMsg(hwndFrame, WM_SYSCOMMAND, MPFROMSHORT(command.id),
                  MPFROM2SHORT(CMDSRC_MENU, FALSE));
